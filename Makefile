@@ -1,0 +1,33 @@
+# make demo: install what is missing, build in release mode, render the example charts.
+# make test: install what is missing, build with sanitizers, run every test.
+# make bench: build in release mode and run the benchmarks.
+
+JOBS ?= 2
+DEMO_OUT ?= out/demo
+
+.PHONY: all setup release demo test bench clean
+
+all: release
+
+setup:
+	@bash scripts/setup
+
+release: setup
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS)
+
+demo: release
+	./build/release/cli/kivplot demo $(DEMO_OUT)
+
+test: setup
+	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DKIV_SANITIZE=ON >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF -DKIV_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build out

@@ -1,0 +1,60 @@
+// kivplot: the command-line program of the chart engine.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/demo.h"
+
+namespace kiv::cli {
+
+namespace {
+std::vector<std::pair<const char*, DemoRenderer>>& Demos() {
+  static std::vector<std::pair<const char*, DemoRenderer>> demos;
+  return demos;
+}
+
+int RunDemo(int argc, char** argv) {
+  std::string dir = argc > 2 ? argv[2] : "out/demo";
+  std::filesystem::create_directories(dir);
+  for (auto& [name, render] : Demos()) {
+    std::printf("demo: %s\n", name);
+    render(dir);
+  }
+  std::printf("demo: pictures written to %s\n", dir.c_str());
+  return 0;
+}
+
+void Usage() {
+  std::fputs(
+      "usage: kivplot COMMAND [ARGS]\n"
+      "  demo [DIR]   render the example pictures into DIR (default out/demo)\n",
+      stderr);
+}
+}  // namespace
+
+bool RegisterDemo(const char* name, DemoRenderer render) {
+  Demos().emplace_back(name, render);
+  return true;
+}
+
+}  // namespace kiv::cli
+
+int main(int argc, char** argv) {
+  using namespace kiv::cli;
+  if (argc < 2) {
+    Usage();
+    return 2;
+  }
+  try {
+    if (std::strcmp(argv[1], "demo") == 0) return RunDemo(argc, argv);
+    Usage();
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kivplot: %s\n", e.what());
+    return 1;
+  }
+}
