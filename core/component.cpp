@@ -1,0 +1,114 @@
+#include "core/component.h"
+
+#include <algorithm>
+
+#include "core/exceptions.h"
+#include "core/messages.h"
+#include "core/propbuild.h"
+
+namespace kiv {
+
+namespace {
+
+void Erase(std::vector<TComponent*>& list, TComponent* c) {
+  auto it = std::find(list.begin(), list.end(), c);
+  if (it != list.end()) list.erase(it);
+}
+
+constexpr TPropInfo kComponentProps[] = {
+    prop::String<TComponent, &TComponent::Name, &TComponent::SetName>("Name").WithStored(StoredNever),
+};
+
+}  // namespace
+
+constinit const TClassInfo TComponent::Info{
+    .Name = "TComponent", .Parent = &TPersistent::Info, .Props = kComponentProps};
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  state_ |= csDestroying;
+  // Tell every component that asked about this one, and drop the links both ways.
+  while (!freeNotifies_.empty()) {
+    TComponent* other = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    Erase(other->freeNotifies_, this);
+    other->Notification(this, TOperation::opRemove);
+  }
+  while (!components_.empty()) {
+    TComponent* child = components_.back();
+    RemoveComponent(child);
+    delete child;
+  }
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == name_) return;
+  if (owner_ && !name.empty()) {
+    TComponent* same = owner_->FindComponent(name);
+    if (same && same != this) throw KivException(FormatMessage(MsgDuplicateComponentName, {name}));
+  }
+  name_ = name;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : components_)
+    if (SameText(c->name_, name)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (!component || component->owner_ == this) return;
+  if (component->owner_) component->owner_->RemoveComponent(component);
+  components_.push_back(component);
+  component->owner_ = this;
+  Notification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  if (!component || component->owner_ != this) return;
+  Notification(component, TOperation::opRemove);
+  Erase(components_, component);
+  component->owner_ = nullptr;
+}
+
+void TComponent::SetDesigning(bool value) {
+  if (value)
+    state_ |= csDesigning;
+  else
+    state_ &= static_cast<std::uint8_t>(~csDesigning);
+}
+
+void TComponent::EndLoading() {
+  state_ &= static_cast<std::uint8_t>(~csLoading);
+  Loaded();
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+  if (!other || other == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) {
+    freeNotifies_.push_back(other);
+    other->freeNotifies_.push_back(this);
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+  if (!other) return;
+  Erase(freeNotifies_, other);
+  Erase(other->freeNotifies_, this);
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // Removals and insertions reach every owned component, so that siblings can drop
+  // references to a component that goes away.
+  const std::vector<TComponent*> owned = components_;
+  for (TComponent* c : owned)
+    if (c != component) c->Notification(component, operation);
+}
+
+}  // namespace kiv
