@@ -41,6 +41,21 @@ class TNotifyPersistent : public TPersistent {
     return true;
   }
 
+  // Assign for attribute classes: when the source is of the given class (usually the
+  // object's own), copies its published properties with one change report and returns true.
+  bool AssignFrom(const TPersistent& source, const TClassInfo& kind) {
+    if (!source.InheritsFrom(kind) || !InheritsFrom(kind)) return false;
+    BeginUpdate();
+    try {
+      AssignProperties(*this, source);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    return true;
+  }
+
   // Change reports of sub-objects pass through their parent, so that they follow the
   // parent's callback and its update batching while keeping themselves as the sender.
   void NotifyChange(TPersistent* sender);
