@@ -1,0 +1,90 @@
+// Printers: a page of known size and resolution, an orientation, and documents of pages
+// drawn on the printer's device. The process has one current printer (or none); a host
+// installs the printers it offers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiv::gdi {
+class DeviceContext;
+}
+
+namespace kiv::print {
+
+extern std::string MsgPrinting;          // "Printing in progress"
+extern std::string MsgNotPrinting;       // "Printer is not currently printing"
+extern std::string MsgNoPrinter;         // "No printer is installed"
+
+enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
+
+class Printer {
+ public:
+  virtual ~Printer();
+
+  virtual std::string Name() const = 0;
+
+  // The printable page in device pixels, for the current orientation.
+  virtual int PageWidth() const = 0;
+  virtual int PageHeight() const = 0;
+  // Device pixels per inch across and down the page, for the current orientation.
+  virtual int PixelsPerInchX() const = 0;
+  virtual int PixelsPerInchY() const = 0;
+
+  TPrinterOrientation Orientation() const { return orientation_; }
+  // Raises MsgPrinting while a document is open.
+  void SetOrientation(TPrinterOrientation value);
+
+  // The document title (a job name); raises MsgPrinting while a document is open.
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+
+  // Starts a document on its first page; raises MsgPrinting when one is open.
+  void BeginDoc();
+  // Finishes the page and starts the next one; raises MsgNotPrinting without a document.
+  void NewPage();
+  // Finishes the last page and the document; raises MsgNotPrinting without a document.
+  // When finishing fails, the document is aborted and the error raised.
+  void EndDoc();
+  // Drops the open document and what was printed of it; nothing without one.
+  void Abort();
+
+  bool Printing() const { return printing_; }
+  // True after Abort until the next BeginDoc.
+  bool Aborted() const { return aborted_; }
+  // The page being drawn, 1 for the first; 0 without a document.
+  int PageNumber() const { return page_; }
+
+  // The device of the page being drawn; raises MsgNotPrinting without a document.
+  gdi::DeviceContext& Canvas();
+
+ protected:
+  Printer() = default;
+
+  // Implementations: start a page and give its device, finish the page, finish or drop
+  // the document.
+  virtual gdi::DeviceContext& StartPage(int page) = 0;
+  virtual void FinishPage(int page) = 0;
+  virtual void FinishDocument() {}
+  virtual void AbortDocument() {}
+
+ private:
+  TPrinterOrientation orientation_ = poPortrait;
+  std::string title_;
+  bool printing_ = false;
+  bool aborted_ = false;
+  int page_ = 0;
+  gdi::DeviceContext* canvas_ = nullptr;
+};
+
+// The current printer, or null when none is installed.
+Printer* CurrentPrinter();
+// Makes the printer the current one; null removes the current printer. Returns the
+// printer that was current before.
+std::unique_ptr<Printer> InstallPrinter(std::unique_ptr<Printer> printer);
+// The current printer; raises MsgNoPrinter when none is installed.
+Printer& GetPrinter();
+
+}  // namespace kiv::print

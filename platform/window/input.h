@@ -1,0 +1,53 @@
+// Mouse buttons, shift states and cursors of the window system, shared by every
+// component that handles the mouse.
+#pragma once
+
+#include <cstdint>
+
+namespace kiv {
+
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+
+// A set of keys and buttons held during a mouse or key event; the bit order is the
+// element order of the set.
+using TShiftState = std::uint8_t;
+enum TShiftStateElement : std::uint8_t {
+  ssShift = 1 << 0,
+  ssAlt = 1 << 1,
+  ssCtrl = 1 << 2,
+  ssLeft = 1 << 3,
+  ssRight = 1 << 4,
+  ssMiddle = 1 << 5,
+  ssDouble = 1 << 6,
+};
+
+// Cursor numbers: the window system's standard cursors are negative, 0 is the default
+// of the window, positive numbers are cursors registered by the application.
+using TCursor = std::int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+// How a window starts dragging: only when asked, or at every press of the left button.
+enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+
+}  // namespace kiv

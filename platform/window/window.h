@@ -1,0 +1,113 @@
+// The headless window: a rectangle of pixels with a position, a parent, a shape, a
+// cursor and a background colour. It repaints by asking its owner to paint (OnPaint)
+// onto its own device, and reports simulated mouse input to its owner. Nothing is shown
+// on any display; the pixels are the window's surface.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/types.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/device.h"
+#include "platform/window/input.h"
+
+namespace kiv::win {
+
+class EventLoop;
+
+class Window {
+ public:
+  Window();
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // -- Position and size, relative to the parent's client area (the screen without one).
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  TRect BoundsRect() const { return bounds_; }
+  // Negative sizes count as 0. A change of size resizes the surface, calls OnResize and
+  // invalidates the window.
+  void SetBounds(int left, int top, int width, int height);
+  TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+
+  Window* Parent() const { return parent_; }
+  // A window destroyed before its children leaves them without parent.
+  void SetParent(Window* parent);
+
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value) { enabled_ = value; }
+
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor cursor) { dragCursor_ = cursor; }
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode mode) { dragMode_ = mode; }
+
+  // The colour of the window's background brush.
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { color_ = color; }
+
+  // The window's shape in client pixels; none is the whole rectangle.
+  const std::optional<gdi::Region>& Shape() const { return shape_; }
+  void SetShape(const gdi::Region* shape);
+
+  // -- Painting. Invalidate asks for a paint, which the event loop runs (or Update now).
+  void Invalidate();
+  bool NeedsPaint() const { return needsPaint_; }
+  // Paints now when the window waits for a paint and is visible.
+  void Update();
+  // Invalidates and paints now.
+  void Repaint();
+  // How many paints ran.
+  int PaintCount() const { return paintCount_; }
+
+  // The pixels the window shows, and its own device that draws on them.
+  const gdi::Bitmap& Surface() const { return surface_; }
+  gdi::DeviceContext& Canvas() { return *device_; }
+
+  // -- Notifications to the owner.
+  std::function<void(gdi::DeviceContext& dc)> OnPaint;
+  std::function<void()> OnResize;
+  std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
+  std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
+  std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
+  std::function<void()> OnMouseLeave;
+
+  // -- Simulated input, in client pixels: moves the screen's cursor there and tells the
+  //    owner. A disabled window ignores it.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseLeave();
+
+ private:
+  EventLoop& loop_;
+  TRect bounds_{0, 0, 0, 0};
+  Window* parent_ = nullptr;
+  std::vector<Window*> children_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TCursor cursor_ = crDefault;
+  TCursor dragCursor_ = crDrag;
+  TDragMode dragMode_ = dmManual;
+  TColor color_ = clBtnFace;
+  std::optional<gdi::Region> shape_;
+  bool needsPaint_ = false;
+  int paintCount_ = 0;
+  gdi::Bitmap surface_;
+  std::unique_ptr<gdi::BitmapDevice> device_;
+};
+
+}  // namespace kiv::win
