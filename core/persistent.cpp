@@ -123,6 +123,14 @@ void AssignProperties(TPersistent& dest, const TPersistent& source) {
   }
 }
 
+std::unique_ptr<TPersistent> CloneObject(const TPersistent& source, TComponent* owner) {
+  const TClassInfo& info = source.ClassInfo();
+  if (!info.Create) throw KivException(FormatMessage(MsgCannotCreateClass, {info.Name}));
+  std::unique_ptr<TPersistent> copy = info.Create(owner);
+  copy->Assign(source);
+  return copy;
+}
+
 bool IsPropertyStored(const TPropInfo& prop, const TPersistent& obj) {
   if (prop.Legacy || !prop.IsReadable()) return false;
   if (prop.Stored && !prop.Stored(obj)) return false;

@@ -167,6 +167,10 @@ class TPersistent {
 // read-only properties are skipped.
 void AssignProperties(TPersistent& dest, const TPersistent& source);
 
+// A new object of the source's class, made by its factory, with the source's settings
+// copied by Assign. Raises "Cannot create %s" for a class without a factory.
+std::unique_ptr<TPersistent> CloneObject(const TPersistent& source, TComponent* owner = nullptr);
+
 // The nearest class both descriptions inherit from.
 const TClassInfo& CommonClass(const TClassInfo& a, const TClassInfo& b);
 

@@ -286,6 +286,19 @@ TEST(Assign, CopiesThroughSubObjectsWithoutReplacingThem) {
   EXPECT_EQ(b.PeekSub(), nullptr);
 }
 
+TEST(Assign, CloneMakesTheSameClassWithTheSameSettings) {
+  TLoudSample source;
+  source.SetWidth(4);
+  source.Sub()->SetSize(6);
+  std::unique_ptr<TPersistent> copy = CloneObject(source);
+  ASSERT_EQ(&copy->ClassInfo(), &TLoudSample::Info);
+  auto& loud = static_cast<TLoudSample&>(*copy);
+  EXPECT_EQ(loud.Width(), 4);
+  EXPECT_EQ(loud.Sub()->Size(), 6);
+  EXPECT_NE(loud.Sub(), source.Sub());
+  EXPECT_EQ(ErrorOf([] { CloneObject(TOther()); }), "Cannot create TOther");
+}
+
 TEST(Assign, FromAnUnrelatedClassFails) {
   TSample s;
   TOther other;
