@@ -266,7 +266,7 @@ std::string ApplySection(std::string_view s, double magnitude, bool negative,
     } else if (c == '.') {
       if (!afterPoint) {
         afterPoint = true;
-        emitInt(intLength - 1);  // only reached without integer placeholders
+        emitInt(intLength - 1);  // the integer digits, when no placeholder took them
         if (decLength > 0) out += settings.DecimalSeparator;
       }
     } else if (c != ',') {
