@@ -169,6 +169,7 @@ class MetafileDevice final : public DeviceContext {
   // by the pen when outlined.
   void Reach(TRect logical, bool outlined);
   void ReachPoints(const TPoint* points, int count, bool outlined);
+  void EndPathReach(bool stroked);
 
   std::vector<Record> records_;
   bool hasFrame_ = false;
