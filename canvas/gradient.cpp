@@ -41,8 +41,10 @@ TRect Oriented(TRect r) {
 
 int Channel(double v) { return std::clamp(static_cast<int>(v), 0, 255); }
 
-// Channel-wise start + round(d * t).
+// Channel-wise start + round(d * t). A balance outside 0..100 can push t past 1 (or
+// towards infinity); the colour then stays at the end colour.
 TColor Mix(TColor start, TColor end, double t) {
+  t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
   auto ch = [t](int s, int e) { return Channel(s + Round((e - s) * t)); };
   return RGB(ch(GetRValue(start), GetRValue(end)), ch(GetGValue(start), GetGValue(end)),
              ch(GetBValue(start), GetBValue(end)));
@@ -58,8 +60,8 @@ void FillBands(TGradientSink& sink, const TRect& r, TColor start, TColor end, in
   const int n = std::min(extent, 256);
   if (n <= 1) return;
   for (int c = 0; c < n; ++c) {
-    const int nearOffset = extent * c / n;
-    const int farOffset = extent * (c + 1) / n;
+    const int nearOffset = static_cast<int>(std::int64_t{extent} * c / n);
+    const int farOffset = static_cast<int>(std::int64_t{extent} * (c + 1) / n);
     const TRect band = vertical ? TRect{r.left, r.bottom - farOffset, r.right, r.bottom - nearOffset}
                                 : TRect{r.right - farOffset, r.top, r.right - nearOffset, r.bottom};
     sink.FillRect(band, GradientBandColor(start, end, c, n, balance));

@@ -63,9 +63,11 @@ std::int64_t OrdinalFrom(const TPropInfo& prop, const TPropValue& value) {
       return v;
     }
     default: {
+      // 32-bit integers; colours may also be given unsigned (0xFF00000F).
       const std::int64_t v = value.AsInteger();
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
-        InvalidValue();
+      const std::int64_t high = prop.Kind == TPropKind::Color ? std::numeric_limits<std::uint32_t>::max()
+                                                               : std::numeric_limits<std::int32_t>::max();
+      if (v < std::numeric_limits<std::int32_t>::min() || v > high) InvalidValue();
       return v;
     }
   }

@@ -138,6 +138,9 @@ TEST(GradientFill, BalanceBendsTheColourCurve) {
   EXPECT_EQ(sink.calls[0].color, RGB(2, 1, 0));
   EXPECT_EQ(sink.calls[9].color, RGB(200, 100, 0));
   EXPECT_EQ(GradientBandColor(clBlack, clWhite, 0, 2, 0), RGB(Round(255 * std::sqrt(0.5)), 180, 180));
+  // A balance far outside 0..100 keeps the colours between start and end.
+  EXPECT_EQ(GradientBandColor(clBlack, clWhite, 0, 256, -1000), clWhite);
+  EXPECT_EQ(GradientBandColor(clBlack, clWhite, 0, 256, 1000), clBlack);
 }
 
 TEST(GradientFill, TooSmallAlongItsDirectionPaintsNothing) {

@@ -355,6 +355,7 @@ TEST(PropValue, BadValuesRaiseAndKeepTheState) {
       {"Flags", 8, "Invalid property value"},
       {"Width", "wide", "Invalid property value"},
       {"Width", 1.5, "Invalid property value"},
+      {"Width", std::int64_t{1} << 31, "Invalid property value"},
       {"Caption", 2, "Invalid property value"},
       {"Missing", 1, "Property Missing does not exist"},
       {"Width.Size", 1, "Property Width.Size does not exist"},
