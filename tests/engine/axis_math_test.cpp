@@ -13,7 +13,6 @@ namespace kiv {
 namespace {
 
 using testing::ElementsAre;
-using testing::ElementsAreArray;
 
 // ---- Label steps --------------------------------------------------------------------------
 
