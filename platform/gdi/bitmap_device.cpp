@@ -684,7 +684,8 @@ struct BitmapDevice::Impl {
 
     if (dc.pathOpen_) {
       // The glyph outlines join the path, in device coordinates.
-      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+      // An unbounded surface: an image surface would drop glyphs far outside its pixels.
+      cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
       cairo_t* t = cairo_create(s);
       SetTextFrame(t, tp);
       TextShapes(t, tp, true);

@@ -14,6 +14,12 @@
 #include <mutex>
 #include <tuple>
 
+// Fontconfig loses a few hundred bytes while it parses its configuration, once per process;
+// the leak checker of sanitized builds is told so.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace kiv::gdi::detail {
 
 namespace {
