@@ -1,0 +1,34 @@
+#include "engine/messages.h"
+
+#include <cstdio>
+
+namespace kiv {
+
+std::string KivMsg_ObsoleteMultiplier =
+    "Error: Multiplier property is obsolete.\rModify KivDefs (enable Multiplier) and recompile.";
+
+std::string KivMsg_SeriesDelete = "Series Delete: ValueIndex %d out of bounds (0 to %d).";
+std::string KivMsg_FillSample = "FillSampleValues NumValues must be > 0";
+std::string KivMsg_NoParentChart = "No ParentChart to validate DataSource";
+std::string KivMsg_NoValidDataSource = "No valid DataSource: %s";
+std::string KivMsg_CircularSeries = "Circular Series dependences are not allowed";
+std::string KivMsg_DataDamaged = "Damaged series data: %s";
+std::string KivMsg_PercentOfTotal = "%s of %s";
+std::string KivMsg_PercentOfTotalMultiLine = "%s\rof %s";
+std::string KivMsg_DefaultSeriesTitle = "Series";
+
+namespace {
+
+void WriteToStandardError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+}
+
+}  // namespace
+
+TMessageBoxHandler ErrorMessageHandler = WriteToStandardError;
+
+void ShowErrorMessage(const std::string& caption, const std::string& text) {
+  if (ErrorMessageHandler) ErrorMessageHandler(caption, text);
+}
+
+}  // namespace kiv

@@ -1,0 +1,287 @@
+#include "engine/valuelist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "core/propbuild.h"
+#include "engine/messages.h"
+#include "engine/series.h"
+
+namespace kiv {
+
+std::int32_t ValueListGrowthStep = 1000;
+
+namespace {
+
+constexpr const char* kOrderNames[] = {"loNone", "loAscending", "loDescending"};
+
+constexpr TPropInfo kValueListProps[] = {
+    prop::String<TChartValueList, &TChartValueList::Name, &TChartValueList::SetName>("Name"),
+    prop::Enum<TChartValueList, &TChartValueList::Order, &TChartValueList::SetOrder>("Order", kOrderNames,
+                                                                                    loNone),
+    prop::Bool<TChartValueList, &TChartValueList::DateTime, &TChartValueList::SetDateTime>("DateTime")
+        .WithStored(prop::Stored<TChartValueList, &TChartValueList::IsDateTimeStored>),
+    prop::String<TChartValueList, &TChartValueList::ValueSource, &TChartValueList::SetValueSource>(
+        "ValueSource"),
+    prop::LegacyFloat<TChartValueList, &TChartValueList::ReadMultiplier>("Multiplier"),
+};
+
+}  // namespace
+
+constinit const TClassInfo TChartValueList::Info{
+    .Name = "TChartValueList", .Parent = &TPersistent::Info, .Props = kValueListProps};
+
+void IndexQuickSort(std::int32_t l, std::int32_t r, TIndexCompare compare, TIndexSwap swap) {
+  // Hoare partition around the middle entry, whose index is followed through the swaps; the
+  // left part is sorted before the right one. Pending right parts wait on a heap stack, so
+  // unlucky data cannot exhaust the call stack.
+  std::vector<std::pair<std::int32_t, std::int32_t>> pending;
+  for (;;) {
+    if (l < r) {
+      std::int32_t i = l;
+      std::int32_t j = r;
+      std::int32_t m = l + (r - l) / 2;
+      while (i < j) {
+        while (compare(i, m) < 0) ++i;
+        while (compare(m, j) < 0) --j;
+        if (i < j) {
+          swap(i, j);
+          if (i == m) {
+            m = j;
+          } else if (j == m) {
+            m = i;
+          }
+        }
+        if (i <= j) {
+          ++i;
+          --j;
+        }
+      }
+      if (i < r) pending.emplace_back(i, r);
+      if (l < j) {
+        r = j;
+        continue;
+      }
+    }
+    if (pending.empty()) return;
+    l = pending.back().first;
+    r = pending.back().second;
+    pending.pop_back();
+  }
+}
+
+TChartValueList::TChartValueList(TChartSeries* owner, std::string name)
+    : owner_(owner), name_(std::move(name)) {
+  if (owner_ != nullptr) owner_->ValuesList().Add(this);
+  ClearValues();
+}
+
+TChartValueList::~TChartValueList() {
+  // ClearValues is virtual; a derived list is gone by now, so release the array directly.
+  std::free(values_);
+}
+
+void TChartValueList::Grow() {
+  if (count_ == capacity_) {
+    // Geometric growth (never by less than the growth step) keeps appending amortised O(1);
+    // large blocks are usually moved by remapping pages rather than by copying.
+    std::int64_t step = std::max<std::int64_t>({ValueListGrowthStep, capacity_, 1});
+    std::int64_t wanted = std::min<std::int64_t>(std::int64_t{capacity_} + step,
+                                                 std::numeric_limits<std::int32_t>::max());
+    if (wanted <= capacity_) throw std::bad_alloc();
+    void* p = std::realloc(values_, static_cast<std::size_t>(wanted) * sizeof(double));
+    if (p == nullptr) throw std::bad_alloc();
+    values_ = static_cast<double*>(p);
+    capacity_ = static_cast<std::int32_t>(wanted);
+  }
+  ++count_;
+  modified_ = true;
+}
+
+void TChartValueList::ClearValues() {
+  std::free(values_);
+  values_ = nullptr;
+  count_ = 0;
+  capacity_ = 0;
+  modified_ = true;
+}
+
+void TChartValueList::InsertAt(std::int32_t index, double value) {
+  Grow();
+  std::memmove(values_ + index + 1, values_ + index,
+               static_cast<std::size_t>(count_ - 1 - index) * sizeof(double));
+  values_[index] = value;
+}
+
+std::int32_t TChartValueList::AddInOrder(double value) {
+  std::int32_t index = count_;
+  if (order_ != loNone && count_ > 0) {
+    double last = values_[count_ - 1];
+    bool append = order_ == loAscending ? value >= last : value <= last;
+    if (!append) {
+      std::int32_t i = count_ - 1;
+      if (order_ == loAscending) {
+        while (i >= 0 && values_[i] > value) --i;
+      } else {
+        while (i >= 0 && values_[i] < value) --i;
+      }
+      index = i + 1;
+    }
+  }
+  InsertAt(index, value);
+  return index;
+}
+
+void TChartValueList::Delete(std::int32_t index) { Delete(index, 1); }
+
+void TChartValueList::Delete(std::int32_t index, std::int32_t quantity) {
+  std::memmove(values_ + index, values_ + index + quantity,
+               static_cast<std::size_t>(count_ - index - quantity) * sizeof(double));
+  count_ -= quantity;
+  modified_ = true;
+}
+
+void TChartValueList::NotifyModify(std::int32_t index) {
+  if (owner_ != nullptr) owner_->NotifyValue(veModify, index);
+}
+
+void TChartValueList::SetValue(std::int32_t index, double value) {
+  values_[index] = value;
+  modified_ = true;
+  NotifyModify(index);
+}
+
+std::int32_t TChartValueList::Locate(double value) const {
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (values_[i] == value) return i;
+  }
+  return -1;
+}
+
+void TChartValueList::Recalc() const {
+  if (count_ <= 0) {
+    minValue_ = maxValue_ = total_ = totalAbs_ = 0;
+  } else {
+    double v = values_[0];
+    double lo = v, hi = v, sum = v, sumAbs = std::fabs(v);
+    for (std::int32_t i = 1; i < count_; ++i) {
+      v = values_[i];
+      if (v < lo) {
+        lo = v;
+      } else if (v > hi) {
+        hi = v;
+      }
+      sum += v;
+      sumAbs += std::fabs(v);
+    }
+    minValue_ = lo;
+    maxValue_ = hi;
+    total_ = sum;
+    totalAbs_ = sumAbs;
+  }
+  modified_ = false;
+}
+
+double TChartValueList::MaxValue() const {
+  if (modified_) Recalc();
+  return maxValue_;
+}
+
+double TChartValueList::MinValue() const {
+  if (modified_) Recalc();
+  return minValue_;
+}
+
+double TChartValueList::Total() const {
+  if (modified_) Recalc();
+  return total_;
+}
+
+double TChartValueList::TotalABS() const {
+  if (modified_) Recalc();
+  return totalAbs_;
+}
+
+double TChartValueList::Range() const { return MaxValue() - MinValue(); }
+
+void TChartValueList::FillSequence() {
+  for (std::int32_t i = 0; i < count_; ++i) values_[i] = i;
+  modified_ = true;
+  NotifyModify(0);
+}
+
+void TChartValueList::Scroll() {
+  // The multiset of values is unchanged, so the statistics stay valid.
+  if (count_ > 0) std::rotate(values_, values_ + 1, values_ + count_);
+}
+
+void TChartValueList::SwapEntries(std::int32_t i, std::int32_t j) {
+  std::swap(values_[i], values_[j]);
+  modified_ = true;
+}
+
+void TChartValueList::Exchange(std::int32_t i, std::int32_t j) {
+  SwapEntries(i, j);
+  NotifyModify(i);
+}
+
+std::int32_t TChartValueList::Compare(std::int32_t i, std::int32_t j) const {
+  double a = values_[i];
+  double b = values_[j];
+  std::int32_t result = a < b ? -1 : (a > b ? 1 : 0);
+  return order_ == loDescending ? -result : result;
+}
+
+void TChartValueList::Sort() {
+  if (order_ == loNone) return;
+  auto compare = [this](std::int32_t a, std::int32_t b) { return Compare(a, b); };
+  if (owner_ == nullptr) {
+    auto swap = [this](std::int32_t a, std::int32_t b) { SwapEntries(a, b); };
+    IndexQuickSort(0, count_ - 1, compare, swap);
+  } else {
+    owner_->SortPoints(compare);
+  }
+}
+
+void TChartValueList::Assign(const TPersistent& source) {
+  const auto* list = dynamic_cast<const TChartValueList*>(&source);
+  if (list == nullptr) {
+    TPersistent::Assign(source);
+    return;
+  }
+  order_ = list->order_;
+  SetDateTime(list->dateTime_);
+  valueSource_ = list->valueSource_;
+}
+
+void TChartValueList::SetDateTime(bool value) {
+  if (dateTime_ == value) return;
+  dateTime_ = value;
+  if (owner_ != nullptr) owner_->Repaint();
+}
+
+void TChartValueList::SetDefaultDateTime(bool value) {
+  defaultDateTime_ = value;
+  SetDateTime(value);
+}
+
+void TChartValueList::SetValueSource(const std::string& value) {
+  if (valueSource_ == value) return;
+  valueSource_ = value;
+  if (owner_ != nullptr) owner_->CheckDataSource();
+}
+
+void TChartValueList::ReadMultiplier(double value) {
+  if (value != 1) ShowErrorMessage("", KivMsg_ObsoleteMultiplier);
+}
+
+void TChartValueLists::Clear() {
+  for (TChartValueList* list : lists_) delete list;
+  lists_.clear();
+}
+
+}  // namespace kiv

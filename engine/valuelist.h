@@ -1,0 +1,174 @@
+// Value lists: the growable arrays of doubles that hold one dimension of a series' points,
+// with an optional order kept while adding and lazily cached statistics.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/persistent.h"
+
+namespace kiv {
+
+class TChartSeries;
+
+enum TChartListOrder : std::uint8_t { loNone = 0, loAscending = 1, loDescending = 2 };
+
+// Process-wide smallest capacity growth of a value list, in entries. Code that knows it will add
+// many points raises it for the duration and restores it afterwards.
+extern std::int32_t ValueListGrowthStep;
+
+// A light, non-owning reference to a callable, for the index quicksort's callbacks.
+template <typename Sig>
+class TFunctionRef;
+
+template <typename R, typename... A>
+class TFunctionRef<R(A...)> {
+ public:
+  template <typename F>
+  TFunctionRef(F&& f)  // NOLINT: implicit by design, like a function pointer
+      : obj_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* o, A... a) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(a...); }) {}
+  R operator()(A... a) const { return call_(obj_, a...); }
+
+ private:
+  void* obj_;
+  R (*call_)(void*, A...);
+};
+
+using TIndexCompare = TFunctionRef<int(std::int32_t, std::int32_t)>;
+using TIndexSwap = TFunctionRef<void(std::int32_t, std::int32_t)>;
+
+// Sorts the index range l..r in place through compare(a, b) (-1, 0, 1) and swap(a, b).
+// Not stable: entries with equal keys may change their relative order.
+void IndexQuickSort(std::int32_t l, std::int32_t r, TIndexCompare compare, TIndexSwap swap);
+
+class TChartValueList : public TPersistent {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+
+  // Appends itself to the owner's value lists, which then own it. A list without an owner
+  // belongs to its creator.
+  TChartValueList(TChartSeries* owner, std::string name);
+  ~TChartValueList() override;
+
+  TChartSeries* Owner() const { return owner_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  std::int32_t Count() const { return count_; }
+
+  // Plain reads: no bounds check (callers validate indices).
+  double Value(std::int32_t index) const { return values_[index]; }
+  double operator[](std::int32_t index) const { return values_[index]; }
+  const double* Data() const { return values_; }
+  // Stores, marks the statistics stale and tells the owner that the point was modified.
+  void SetValue(std::int32_t index, double value);
+
+  double First() const { return values_[0]; }
+  double Last() const { return values_[count_ - 1]; }
+
+  TChartListOrder Order() const { return order_; }
+  void SetOrder(TChartListOrder order) { order_ = order; }
+
+  bool DateTime() const { return dateTime_; }
+  void SetDateTime(bool value);
+  // The DateTime value that is not stored; a series type that wants dates by default sets
+  // both at once.
+  bool DefaultDateTime() const { return defaultDateTime_; }
+  void SetDefaultDateTime(bool value);
+
+  const std::string& ValueSource() const { return valueSource_; }
+  void SetValueSource(const std::string& value);
+
+  // Staging slot for the value of a point being added, readable by the before-add event.
+  double TempValue() const { return tempValue_; }
+  void SetTempValue(double value) { tempValue_ = value; }
+
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+
+  virtual std::int32_t AddInOrder(double value);
+  virtual void ClearValues();
+  virtual void InsertAt(std::int32_t index, double value);
+  virtual void Delete(std::int32_t index);
+  void Delete(std::int32_t index, std::int32_t quantity);
+
+  std::int32_t Locate(double value) const;
+
+  double MaxValue() const;
+  double MinValue() const;
+  double Total() const;
+  double TotalABS() const;
+  double Range() const;
+
+  void FillSequence();
+  void Scroll();
+  void Exchange(std::int32_t i, std::int32_t j);
+  std::int32_t Compare(std::int32_t i, std::int32_t j) const;
+  void Sort();
+
+  // From another value list: copies Order, DateTime and ValueSource; the values are copied
+  // by the series.
+  void Assign(const TPersistent& source) override;
+
+  // Swaps two entries without notifying the owner: for reordering done by the series itself.
+  void SwapEntries(std::int32_t i, std::int32_t j);
+
+  // Stream: DateTime is stored only when it differs from its default; the legacy
+  // "Multiplier" property is accepted on reading and never written.
+  bool IsDateTimeStored() const { return dateTime_ != defaultDateTime_; }
+  void ReadMultiplier(double value);
+
+  // Bytes reserved by the array.
+  std::size_t CapacityBytes() const { return capacity_ * sizeof(double); }
+
+ private:
+  void Grow();  // Count += 1, enlarging the array when needed
+  void Recalc() const;
+  void NotifyModify(std::int32_t index);
+
+  TChartSeries* owner_;
+  std::string name_;
+  double* values_ = nullptr;
+  std::int32_t count_ = 0;
+  std::int32_t capacity_ = 0;
+  TChartListOrder order_ = loNone;
+  bool dateTime_ = false;
+  bool defaultDateTime_ = false;
+  mutable bool modified_ = true;
+  std::string valueSource_;
+  double tempValue_ = 0;
+  mutable double maxValue_ = 0;
+  mutable double minValue_ = 0;
+  mutable double total_ = 0;
+  mutable double totalAbs_ = 0;
+};
+
+// A series' value lists in creation order: X, Y, then the extra lists. Owns them.
+class TChartValueLists {
+ public:
+  TChartValueLists() = default;
+  ~TChartValueLists() { Clear(); }
+  TChartValueLists(const TChartValueLists&) = delete;
+  TChartValueLists& operator=(const TChartValueLists&) = delete;
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(lists_.size()); }
+  TChartValueList* operator[](std::int32_t index) const { return lists_[index]; }
+  TChartValueList* ValueList(std::int32_t index) const { return lists_[index]; }
+  void Add(TChartValueList* list) { lists_.push_back(list); }
+  // Frees every list.
+  void Clear();
+
+  auto begin() const { return lists_.begin(); }
+  auto end() const { return lists_.end(); }
+
+ private:
+  std::vector<TChartValueList*> lists_;
+};
+
+}  // namespace kiv
