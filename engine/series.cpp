@@ -1,0 +1,1401 @@
+#include "engine/series.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <unordered_set>
+
+#include "canvas/brush.h"
+#include "canvas/pen.h"
+#include "core/exceptions.h"
+#include "core/propbuild.h"
+#include "engine/axispanel.h"
+#include "engine/format.h"
+#include "engine/function.h"
+#include "engine/messages.h"
+
+namespace kiv {
+
+std::string LegendColumnSeparator = std::string(1, '\x06');
+std::string LineSeparator = std::string(1, '\r');
+
+namespace {
+
+std::mt19937& RandomGenerator() {
+  static std::mt19937 generator;
+  return generator;
+}
+
+}  // namespace
+
+std::int32_t Random(std::int32_t n) {
+  if (n <= 0) return 0;
+  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(RandomGenerator());
+}
+
+void RandSeed(std::uint32_t seed) { RandomGenerator().seed(seed); }
+
+// ---------------------------------------------------------------- TCustomChartElement
+
+namespace {
+
+using E = TCustomChartElement;
+constexpr TPropInfo kElementProps[] = {
+    prop::Bool<E, &E::Active, &E::SetActive>("Active", true),
+    prop::Object<E, &E::Brush, &E::SetBrush>("Brush", TChartBrush::Info),
+    prop::Object<E, &E::Pen, &E::SetPen>("Pen", TChartPen::Info),
+    prop::Int<E, &E::Tag, &E::SetTag>("Tag", 0),
+};
+
+}  // namespace
+
+constinit const TClassInfo TCustomChartElement::Info{
+    .Name = "TCustomChartElement", .Parent = &TComponent::Info, .Props = kElementProps};
+
+TCustomChartElement::TCustomChartElement(TComponent* owner)
+    : TComponent(owner),
+      brush_(std::make_unique<TChartBrush>([this](TPersistent*) { Repaint(); })),
+      pen_(std::make_unique<TChartPen>([this](TPersistent*) { Repaint(); })) {}
+
+TCustomChartElement::~TCustomChartElement() = default;
+
+void TCustomChartElement::SetActive(bool value) {
+  if (active_ == value) return;
+  active_ = value;
+  Repaint();
+}
+
+void TCustomChartElement::SetBrush(TChartBrush* value) {
+  if (value != nullptr) brush_->Assign(*value);
+}
+
+void TCustomChartElement::SetPen(TChartPen* value) {
+  if (value != nullptr) pen_->Assign(*value);
+}
+
+void TCustomChartElement::SetParentChart(TCustomAxisPanel* chart) { parentChart_ = chart; }
+
+void TCustomChartElement::Repaint() const {
+  if (parentChart_ != nullptr) parentChart_->Invalidate();
+}
+
+void TCustomChartElement::Assign(const TPersistent& source) {
+  const auto* other = dynamic_cast<const TCustomChartElement*>(&source);
+  if (other == nullptr) {
+    TComponent::Assign(source);
+    return;
+  }
+  SetActive(other->active_);
+  brush_->Assign(*other->brush_);
+  pen_->Assign(*other->pen_);
+  tag_ = other->tag_;
+}
+
+// ---------------------------------------------------------------- TCustomChartSeries
+
+namespace {
+
+using CS = TCustomChartSeries;
+constexpr TPropInfo kCustomSeriesProps[] = {
+    prop::Bool<CS, &CS::ShowInLegend, &CS::SetShowInLegend>("ShowInLegend", true),
+    prop::String<CS, &CS::Title, &CS::SetTitle>("Title"),
+};
+
+}  // namespace
+
+constinit const TClassInfo TCustomChartSeries::Info{
+    .Name = "TCustomChartSeries", .Parent = &TCustomChartElement::Info, .Props = kCustomSeriesProps};
+
+TCustomChartSeries::TCustomChartSeries(TComponent* owner) : TCustomChartElement(owner) {}
+
+void TCustomChartSeries::SetActive(bool value) {
+  if (Active() == value) return;
+  TCustomChartElement::SetActive(value);
+  if (ParentChart() != nullptr)
+    ParentChart()->BroadcastSeriesEvent(sekActiveChanged, static_cast<TChartSeries*>(this));
+}
+
+void TCustomChartSeries::SetShowInLegend(bool value) {
+  if (showInLegend_ == value) return;
+  showInLegend_ = value;
+  Repaint();
+}
+
+void TCustomChartSeries::SetTitle(const std::string& value) {
+  if (title_ == value) return;
+  title_ = value;
+  if (ParentChart() != nullptr)
+    ParentChart()->BroadcastSeriesEvent(sekTitleChanged, static_cast<TChartSeries*>(this));
+  Repaint();
+}
+
+void TCustomChartSeries::Assign(const TPersistent& source) {
+  if (const auto* other = dynamic_cast<const TCustomChartSeries*>(&source)) {
+    SetShowInLegend(other->showInLegend_);
+    SetTitle(other->title_);
+    identifier_ = other->identifier_;
+    style_ = other->style_;
+  }
+  TCustomChartElement::Assign(source);
+}
+
+// ---------------------------------------------------------------- TChartSeries: description
+
+namespace {
+
+using S = TChartSeries;
+
+constexpr const char* kHorizAxisNames[] = {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"};
+constexpr const char* kVertAxisNames[] = {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"};
+
+bool IsDataSourceStored(const TPersistent& o) { return prop::As<S>(o).DataSources().size() == 1; }
+bool IsValueFormatStored(const TPersistent& o) { return prop::As<S>(o).ValueFormat() != "#,##0.###"; }
+bool IsPercentFormatStored(const TPersistent& o) { return prop::As<S>(o).PercentFormat() != "##0.## %"; }
+
+constexpr TPropInfo kSeriesProps[] = {
+    prop::Bool<S, &S::ColorEachPoint, &S::SetColorEachPoint>("ColorEachPoint", false),
+    prop::String<S, &S::ColorSource, &S::SetColorSource>("ColorSource"),
+    prop::Int<S, &S::Cursor, &S::SetCursor>("Cursor", 0).WithIdents(TIntegerIdents::Cursor),
+    prop::Reference<S, &S::DataSource, &S::SetDataSource>("DataSource", TComponent::Info)
+        .WithStored(IsDataSourceStored),
+    prop::Int<S, &S::Depth, &S::SetDepth>("Depth", -1),
+    prop::Enum<S, &S::HorizAxis, &S::SetHorizAxis>("HorizAxis", kHorizAxisNames, aBottomAxis),
+    prop::Reference<S, &S::ParentChart, &S::SetParentChart>("ParentChart", TCustomAxisPanel::Info)
+        .WithStored(StoredNever),
+    prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat").WithStored(IsPercentFormatStored),
+    prop::Color<S, &S::SeriesColor, &S::SetSeriesColor>("SeriesColor", clKivColor),
+    prop::String<S, &S::ValueFormat, &S::SetValueFormat>("ValueFormat").WithStored(IsValueFormatStored),
+    prop::Enum<S, &S::VertAxis, &S::SetVertAxis>("VertAxis", kVertAxisNames, aLeftAxis),
+    prop::String<S, &S::XLabelsSource, &S::SetXLabelsSource>("XLabelsSource"),
+    prop::Object<S, &S::XValues, &S::SetXValues>("XValues", TChartValueList::Info),
+    prop::Object<S, &S::YValues, &S::SetYValues>("YValues", TChartValueList::Info),
+    prop::Int<S, &S::ZOrder, &S::SetZOrder>("ZOrder").WithStored(
+        [](const TPersistent& o) { return !prop::As<S>(o).IsAutoZOrder(); }),
+};
+
+}  // namespace
+
+constinit const TClassInfo TChartSeries::Info{.Name = "TChartSeries",
+                                              .Parent = &TCustomChartSeries::Info,
+                                              .Create = prop::NewOwned<TChartSeries>,
+                                              .Props = kSeriesProps};
+
+// ---------------------------------------------------------------- TChartSeries: life
+
+TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner) {
+  xValues_ = new TChartValueList(this, "X");
+  xValues_->SetOrder(loAscending);
+  yValues_ = new TChartValueList(this, "Y");
+  mainList_ = yValues_;
+  positionList_ = xValues_;
+}
+
+TChartSeries::~TChartSeries() {
+  // Everything that refers to this series is unlinked here: by the time the component base
+  // tells others about the destruction, the series part no longer exists.
+  if (TKivFunction* f = function_) {
+    function_ = nullptr;
+    f->parentSeries_ = nullptr;
+    delete f;
+  }
+  std::vector<TComponent*> sources = dataSources_;
+  UnlinkFromSources();
+  for (TComponent* c : sources) {
+    if (c->Owner() == this) delete c;  // a source component this series owns
+  }
+  std::vector<TChartSeries*> dependents = linkedSeries_;
+  linkedSeries_.clear();
+  for (TChartSeries* d : dependents) d->RemoveSource(this);
+  if (ParentChart() != nullptr) SetParentChart(nullptr);
+  updateCount_ = 1;  // no notifications while the lists go
+  valuesList_.Clear();
+  xValues_ = yValues_ = mainList_ = positionList_ = nullptr;
+}
+
+void TChartSeries::SetHorizontal() {
+  mainList_ = xValues_;
+  positionList_ = yValues_;
+  verticalValues_ = false;
+}
+
+TChartValueList* TChartSeries::GetValueList(const std::string& name) const {
+  for (TChartValueList* list : valuesList_) {
+    if (SameText(list->Name(), name)) return list;
+  }
+  return yValues_;
+}
+
+// ---------------------------------------------------------------- Adding points
+
+std::int32_t TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
+  xValues_->SetTempValue(x);
+  yValues_->SetTempValue(y);
+  if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
+  std::int32_t index = xValues_->AddInOrder(xValues_->TempValue());
+  for (std::int32_t i = 1; i < valuesList_.Count(); ++i) {
+    TChartValueList* list = valuesList_[i];
+    list->InsertAt(index, list->TempValue());
+  }
+  InsertColor(index, color);
+  if (!label.empty() || !labels_.Empty()) labels_.Insert(index, label);
+  AfterAdd(index);
+  return index;
+}
+
+std::int32_t TChartSeries::Add(double value, const std::string& label, TColor color) {
+  return verticalValues_ ? AddXY(Count(), value, label, color) : AddXY(value, Count(), label, color);
+}
+
+std::int32_t TChartSeries::AddNull(const std::string& label) { return Add(0, label, clNone); }
+
+std::int32_t TChartSeries::AddNullXY(double x, double y, const std::string& label) {
+  return AddXY(x, y, label, clNone);
+}
+
+void TChartSeries::AddArray(std::span<const double> values) {
+  BeginUpdate();
+  try {
+    for (double v : values) Add(v);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TChartSeries::InsertColor(std::int32_t index, TColor color) {
+  if (!colors_) {
+    if (color == clKivColor) return;
+    // The list appears with the first explicit colour: one default entry per other point.
+    colors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(Count() - 1), clKivColor);
+  }
+  colors_->insert(colors_->begin() + index, color);
+}
+
+void TChartSeries::AfterAdd(std::int32_t index) {
+  if (updateCount_ > 0) return;
+  if (OnAfterAdd) OnAfterAdd(this, index);
+  NotifyValue(veAdd, index);
+  if (Active()) Repaint();
+}
+
+// ---------------------------------------------------------------- Points
+
+void TChartSeries::Delete(std::int32_t index) {
+  if (index < 0 || index >= Count())
+    throw ChartException(
+        FormatMessage(KivMsg_SeriesDelete, {std::to_string(index), std::to_string(Count() - 1)}));
+  for (TChartValueList* list : valuesList_) list->Delete(index);
+  if (colors_ && index < static_cast<std::int32_t>(colors_->size())) colors_->erase(colors_->begin() + index);
+  labels_.Delete(index);
+  DeleteMarkPositions(index, 1);
+  NotifyValue(veDelete, index);
+  if (Active()) Repaint();
+}
+
+void TChartSeries::DeleteRange(std::int32_t start, std::int32_t quantity) {
+  if (start < 0 || start >= Count() || quantity <= 0) return;
+  quantity = std::min(quantity, Count() - start);
+  for (TChartValueList* list : valuesList_) list->Delete(start, quantity);
+  if (colors_) {
+    auto first = colors_->begin() + std::min<std::size_t>(start, colors_->size());
+    auto last = colors_->begin() + std::min<std::size_t>(std::size_t(start) + quantity, colors_->size());
+    colors_->erase(first, last);
+    if (colors_->empty()) colors_.reset();
+  }
+  labels_.Delete(start, quantity);
+  DeleteMarkPositions(start, quantity);
+  NotifyValue(veDelete, -1);
+  if (Active()) Repaint();
+}
+
+void TChartSeries::Clear() {
+  for (TChartValueList* list : valuesList_) list->ClearValues();
+  colors_.reset();
+  labels_.Clear();
+  ClearMarks();
+  if (OnClearValues) OnClearValues(this);
+  NotifyValue(veClear, 0);
+  if (Active() && ParentChart() != nullptr && !ParentChart()->IsDestroying()) Repaint();
+}
+
+void TChartSeries::ExchangePoints(std::int32_t a, std::int32_t b) {
+  for (TChartValueList* list : valuesList_) list->SwapEntries(a, b);
+  if (colors_) std::swap((*colors_)[a], (*colors_)[b]);
+  if (!labels_.Empty()) labels_.Exchange(a, b);
+}
+
+void TChartSeries::SwapValues(std::int32_t a, std::int32_t b) {
+  ExchangePoints(a, b);
+  NotifyValue(veModify, a);
+}
+
+void TChartSeries::SortPoints(TIndexCompare compare) {
+  if (Count() < 2) return;
+  auto swap = [this](std::int32_t a, std::int32_t b) { ExchangePoints(a, b); };
+  IndexQuickSort(0, Count() - 1, compare, swap);
+  NotifyValue(veModify, 0);
+}
+
+void TChartSeries::SortByLabels(TChartListOrder order) {
+  if (order == loNone) return;
+  auto compare = [this, order](std::int32_t a, std::int32_t b) {
+    int c = labels_.Label(a).compare(labels_.Label(b));
+    std::int32_t r = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return order == loDescending ? -r : r;
+  };
+  SortPoints(compare);
+  positionList_->FillSequence();
+  Repaint();
+}
+
+void TChartSeries::SetPointValue(std::int32_t index, double value) {
+  mainList_->SetValue(index, value);
+  Repaint();
+}
+
+void TChartSeries::SetPointLabel(std::int32_t index, const std::string& text) {
+  labels_.SetLabel(index, text);
+  Repaint();
+}
+
+TColor TChartSeries::StoredColor(std::int32_t index) const {
+  if (colors_ && index >= 0 && index < static_cast<std::int32_t>(colors_->size())) return (*colors_)[index];
+  return clKivColor;
+}
+
+TColor TChartSeries::PointColor(std::int32_t index) const {
+  TColor color = StoredColor(index);
+  if (color != clKivColor) return color;
+  if (colorEachPoint_) {
+    return ParentChart() != nullptr ? ParentChart()->GetDefaultColor(index) : DefaultSeriesColor(index);
+  }
+  return seriesColor_;
+}
+
+void TChartSeries::SetPointColor(std::int32_t index, TColor color) {
+  if (index < 0 || index >= Count()) return;
+  if (!colors_) {
+    if (color == clKivColor) return;
+    colors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(Count()), clKivColor);
+  }
+  (*colors_)[index] = color;
+  Repaint();
+}
+
+// ---------------------------------------------------------------- Settings
+
+void TChartSeries::SetSeriesColor(TColor value) {
+  if (seriesColor_ == value) return;
+  seriesColor_ = value;
+  if (ParentChart() != nullptr) ParentChart()->BroadcastSeriesEvent(sekColorChanged, this);
+  Repaint();
+}
+
+void TChartSeries::SetColorEachPoint(bool value) {
+  if (colorEachPoint_ == value) return;
+  colorEachPoint_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetColorSource(const std::string& value) {
+  if (colorSource_ == value) return;
+  colorSource_ = value;
+  CheckDataSource();
+}
+
+void TChartSeries::SetXLabelsSource(const std::string& value) {
+  if (xLabelsSource_ == value) return;
+  xLabelsSource_ = value;
+  CheckDataSource();
+}
+
+void TChartSeries::SetDepth(std::int32_t value) {
+  if (depth_ == value) return;
+  depth_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetValueFormat(const std::string& value) {
+  if (valueFormat_ == value) return;
+  valueFormat_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetPercentFormat(const std::string& value) {
+  if (percentFormat_ == value) return;
+  percentFormat_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetClipToAxisRange(bool value) {
+  if (clipToAxisRange_ == value) return;
+  clipToAxisRange_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetKeepPointBeyondEnd(bool value) {
+  if (keepPointBeyondEnd_ == value) return;
+  keepPointBeyondEnd_ = value;
+  Repaint();
+}
+
+void TChartSeries::SetZOrder(std::int32_t value) {
+  if (zOrder_ == value) return;
+  zOrder_ = value;
+  if (zOrder_ != -1) autoZOrder_ = zOrder_;
+  Repaint();
+}
+
+// ---------------------------------------------------------------- Update batching
+
+void TChartSeries::EndUpdate() {
+  if (updateCount_ <= 0) return;
+  if (--updateCount_ > 0) return;
+  NotifyValue(veRefresh, 0);
+  if (ParentChart() != nullptr) ParentChart()->BroadcastSeriesEvent(sekDataChanged, this);
+  // The adds made while updating asked for no drawing: show them now.
+  if (Active()) Repaint();
+}
+
+// ---------------------------------------------------------------- Dependents
+
+void TChartSeries::NotifyValue(TValueEvent event, std::int32_t index) {
+  if (updateCount_ > 0 || linkedSeries_.empty()) return;
+  // A dependent may change the links while it refreshes: walk a copy, skipping any that left.
+  const std::vector<TChartSeries*> linked = linkedSeries_;
+  for (TChartSeries* s : linked) {
+    if (std::find(linkedSeries_.begin(), linkedSeries_.end(), s) == linkedSeries_.end()) continue;
+    const TSeriesRefreshOptions options = s->refreshOptions_;
+    switch (event) {
+      case veClear:
+        if (options & RefreshOption(roOnClear)) s->Clear();
+        break;
+      case veAdd:
+        if ((options & RefreshOption(roOnInsert)) && s->function_ == nullptr) {
+          s->AddValueFromSource(this, index);
+        }
+        break;
+      case veDelete:
+        if ((options & RefreshOption(roOnDelete)) && s->function_ == nullptr) {
+          // A deleted range (index -1) has no single point to mirror: refresh fully.
+          if (index >= 0 && index < s->Count()) {
+            s->Delete(index);
+          } else {
+            s->AssignValues(this);
+          }
+        }
+        break;
+      case veModify:
+        if (options & RefreshOption(roOnModify)) s->AssignValues(this);
+        break;
+      case veRefresh:
+        s->AssignValues(this);
+        break;
+    }
+  }
+}
+
+void TChartSeries::AddValueFromSource(const TChartSeries* source, std::int32_t i) {
+  double x = source->xValues_->Value(i);
+  double y = source->yValues_->Value(i);
+  if (source->verticalValues_ != verticalValues_) std::swap(x, y);
+  std::int32_t index = xValues_->AddInOrder(x);
+  yValues_->InsertAt(index, y);
+  for (std::int32_t k = 2; k < valuesList_.Count(); ++k) {
+    double v = k < source->valuesList_.Count() ? source->valuesList_[k]->Value(i) : 0;
+    valuesList_[k]->InsertAt(index, v);
+  }
+  // Colours and labels stay aligned with the points: a point without a source colour or label
+  // gets an empty entry when this series already keeps a list.
+  TColor color = source->StoredColor(i);
+  if (colors_ || (source->colors_ && i < static_cast<std::int32_t>(source->colors_->size()))) {
+    if (!colors_) colors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(Count() - 1), clKivColor);
+    colors_->insert(colors_->begin() + index, color);
+  }
+  labels_.Insert(index, source->labels_.Label(i));
+  AfterAdd(index);
+}
+
+void TChartSeries::AssignValues(TChartSeries* source) {
+  BeginUpdate();
+  try {
+    Clear();
+    if (function_ != nullptr) {
+      if (source != nullptr) {
+        xValues_->SetDateTime(source->xValues_->DateTime());
+        yValues_->SetDateTime(source->yValues_->DateTime());
+      }
+      function_->AddPoints(source);
+    } else if (source != nullptr && IsValidSourceOf(source)) {
+      for (std::int32_t i = 0; i < source->Count(); ++i) AddValueFromSource(source, i);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TChartSeries::CheckDataSource() {
+  if (updateCount_ > 0 || IsLoading() || ParentChart() == nullptr) return;
+  ParentChart()->CheckDatasource(this);
+}
+
+void TChartSeries::CheckCircular(const TChartSeries* source) const {
+  // Every source of every series up the chain counts, not only the first: a loop through a
+  // second source would make the refreshes call each other for ever.
+  std::vector<const TChartSeries*> pending{source};
+  std::unordered_set<const TChartSeries*> seen;
+  while (!pending.empty()) {
+    const TChartSeries* s = pending.back();
+    pending.pop_back();
+    if (!seen.insert(s).second) continue;
+    for (TComponent* c : s->dataSources_) {
+      if (c == this) throw ChartException(KivMsg_CircularSeries);
+      if (const auto* next = dynamic_cast<const TChartSeries*>(c)) pending.push_back(next);
+    }
+  }
+}
+
+void TChartSeries::UnlinkFromSources() {
+  for (TComponent* c : dataSources_) {
+    if (auto* s = dynamic_cast<TChartSeries*>(c)) {
+      std::erase(s->linkedSeries_, this);
+    } else {
+      if (auto* src = dynamic_cast<TKivSeriesSource*>(c); src && src->series_ == this) src->series_ = nullptr;
+      c->RemoveFreeNotification(this);
+    }
+  }
+  dataSources_.clear();
+}
+
+void TChartSeries::RemoveSource(TComponent* source) {
+  auto it = std::find(dataSources_.begin(), dataSources_.end(), source);
+  if (it == dataSources_.end()) return;
+  dataSources_.erase(it);
+  CheckDataSource();
+}
+
+void TChartSeries::AddDataSource(TComponent* source) {
+  if (source == nullptr) return;
+  if (ParentChart() == nullptr) throw ChartException(KivMsg_NoParentChart);
+  if (!ParentChart()->IsValidDataSource(this, source))
+    throw ChartException(FormatMessage(KivMsg_NoValidDataSource, {source->Name()}));
+  if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end()) return;
+  auto* series = dynamic_cast<TChartSeries*>(source);
+  if (series != nullptr) CheckCircular(series);
+  dataSources_.push_back(source);
+  hasOwnData_ = false;
+  if (series != nullptr) {
+    if (std::find(series->linkedSeries_.begin(), series->linkedSeries_.end(), this) == series->linkedSeries_.end())
+      series->linkedSeries_.push_back(this);
+  } else {
+    source->FreeNotification(this);
+    if (auto* src = dynamic_cast<TKivSeriesSource*>(source); src && src->series_ != this) {
+      // The source moves over from the series it fed before.
+      TChartSeries* old = src->series_;
+      const bool wasActive = src->active_;
+      src->active_ = false;
+      if (old != nullptr) {
+        std::erase(old->dataSources_, source);
+        if (src->Owner() == old) InsertComponent(src);
+      }
+      src->series_ = this;
+      src->active_ = wasActive;
+    }
+  }
+  CheckDataSource();
+}
+
+void TChartSeries::SetDataSource(TComponent* source) {
+  if (source == nullptr) {
+    if (dataSources_.empty()) return;
+    if (ParentChart() != nullptr) ParentChart()->RemovedDataSource(this, DataSource());
+    UnlinkFromSources();
+    if (!hasOwnData_) Clear();
+    CheckDataSource();
+    return;
+  }
+  if (ParentChart() == nullptr) throw ChartException(KivMsg_NoParentChart);
+  if (!ParentChart()->IsValidDataSource(this, source))
+    throw ChartException(FormatMessage(KivMsg_NoValidDataSource, {source->Name()}));
+  if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end()) return;
+  if (auto* series = dynamic_cast<TChartSeries*>(source)) CheckCircular(series);
+  if (!IsLoading()) {
+    UnlinkFromSources();
+    if (!hasOwnData_) Clear();
+  }
+  AddDataSource(source);
+}
+
+void TChartSeries::SetFunction(TKivFunction* function) {
+  if (function_ == function) return;
+  TKivFunction* old = function_;
+  function_ = nullptr;
+  if (old != nullptr) {
+    old->parentSeries_ = nullptr;
+    delete old;
+  }
+  function_ = function;
+  if (function_ != nullptr) {
+    if (function_->parentSeries_ != nullptr && function_->parentSeries_ != this) {
+      function_->parentSeries_->function_ = nullptr;
+    }
+    function_->parentSeries_ = this;
+    function_->FreeNotification(this);
+    hasOwnData_ = false;
+  }
+  CheckDataSource();
+}
+
+void TChartSeries::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component != nullptr) {
+    // Only pointers are compared: the component may already be half destroyed.
+    if (component == function_) function_ = nullptr;
+    std::erase(dataSources_, component);
+  }
+  TCustomChartSeries::Notification(component, operation);
+}
+
+std::vector<std::string> TChartSeries::DataSourceNames() const {
+  std::vector<std::string> names;
+  for (const TComponent* c : dataSources_) names.push_back(c->Name());
+  return names;
+}
+
+void TChartSeries::SetDataSourceNames(std::vector<std::string> names) { dataSourceNames_ = std::move(names); }
+
+void TChartSeries::Loaded() {
+  TCustomChartSeries::Loaded();
+  // The sources named in the stream exist once the whole form is read.
+  std::vector<std::string> names = std::move(dataSourceNames_);
+  dataSourceNames_.clear();
+  if (Owner() != nullptr && ParentChart() != nullptr) {
+    for (const std::string& name : names) {
+      TComponent* source = Owner()->FindComponent(name);
+      if (source == nullptr) continue;
+      try {
+        AddDataSource(source);
+      } catch (const ChartException&) {
+        // An unsuitable or circular source from a damaged file is left out.
+      }
+    }
+  }
+  CheckDataSource();
+}
+
+// ---------------------------------------------------------------- Chart membership
+
+void TChartSeries::SetParentChart(TCustomAxisPanel* chart) {
+  if (chart == ParentChart()) return;
+  if (ParentChart() != nullptr) ParentChart()->InternalRemoveSeries(this);
+  if (chart != nullptr) chart->InternalAddSeries(this);
+}
+
+void TChartSeries::AddedToChart() {
+  if (seriesColor_ == clKivColor) seriesColor_ = ParentChart()->GetFreeSeriesColor(true);
+  ResolveAxes();
+  CheckDataSource();
+}
+
+void TChartSeries::RemovedFromChart() {
+  TCustomAxisPanel* chart = ParentChart();
+  if (cursor_ != 0 && chart->Cursor() == cursor_) chart->SetCursor(chart->SavedCursor());
+  UnlinkFromSources();
+  resolvedHorizAxis_ = resolvedVertAxis_ = nullptr;
+}
+
+void TChartSeries::ResolveAxes() {
+  TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr) {
+    resolvedHorizAxis_ = resolvedVertAxis_ = nullptr;
+    return;
+  }
+  if (horizAxis_ == aTopAxis) {
+    resolvedHorizAxis_ = chart->TopAxis();
+  } else if (horizAxis_ == aCustomHorizAxis && customHorizAxis_ != nullptr) {
+    resolvedHorizAxis_ = customHorizAxis_;
+  } else {
+    resolvedHorizAxis_ = chart->BottomAxis();
+  }
+  if (vertAxis_ == aRightAxis) {
+    resolvedVertAxis_ = chart->RightAxis();
+  } else if (vertAxis_ == aCustomVertAxis && customVertAxis_ != nullptr) {
+    resolvedVertAxis_ = customVertAxis_;
+  } else {
+    resolvedVertAxis_ = chart->LeftAxis();
+  }
+}
+
+void TChartSeries::SetHorizAxis(THorizAxis value) {
+  if (horizAxis_ == value) return;
+  horizAxis_ = value;
+  if (value != aCustomHorizAxis && !IsLoading()) customHorizAxis_ = nullptr;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::SetVertAxis(TVertAxis value) {
+  if (vertAxis_ == value) return;
+  vertAxis_ = value;
+  if (value != aCustomVertAxis && !IsLoading()) customVertAxis_ = nullptr;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::SetCustomHorizAxis(TChartAxis* axis) {
+  customHorizAxis_ = axis;
+  horizAxis_ = axis != nullptr ? aCustomHorizAxis : aBottomAxis;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::SetCustomVertAxis(TChartAxis* axis) {
+  customVertAxis_ = axis;
+  vertAxis_ = axis != nullptr ? aCustomVertAxis : aLeftAxis;
+  ResolveAxes();
+  Repaint();
+}
+
+bool TChartSeries::UsesAxis(const TChartAxis* axis) const {
+  if (!UseAxis() || axis == nullptr) return false;
+  if (ParentChart() != nullptr) {
+    const bool horizontal = axis == ParentChart()->BottomAxis() || axis == ParentChart()->TopAxis() ||
+                            axis == customHorizAxis_;
+    if (horizontal) return horizAxis_ == aBothHorizAxis ? true : axis == resolvedHorizAxis_;
+    const bool vertical = axis == ParentChart()->LeftAxis() || axis == ParentChart()->RightAxis() ||
+                          axis == customVertAxis_;
+    if (vertical) return vertAxis_ == aBothVertAxis ? true : axis == resolvedVertAxis_;
+  }
+  return axis == resolvedHorizAxis_ || axis == resolvedVertAxis_;
+}
+
+// ---------------------------------------------------------------- Axis bridge
+//
+// Mapping through axes needs the axes' scales; until a chart gives the series axes these
+// answer as a series without axes does.
+
+std::int32_t TChartSeries::CalcXPosValue(double) const { return 0; }
+std::int32_t TChartSeries::CalcYPosValue(double) const { return 0; }
+std::int32_t TChartSeries::CalcXSizeValue(double) const { return 0; }
+std::int32_t TChartSeries::CalcYSizeValue(double) const { return 0; }
+double TChartSeries::XScreenToValue(std::int32_t) const { return 0; }
+double TChartSeries::YScreenToValue(std::int32_t) const { return 0; }
+std::string TChartSeries::XValueToText(double value) const { return FormattedValue(value); }
+std::string TChartSeries::YValueToText(double value) const { return FormattedValue(value); }
+bool TChartSeries::PositionAxisEnds(double&, double&) const { return false; }
+bool TChartSeries::AxisInverted(bool) const { return false; }
+
+std::int32_t TChartSeries::CalcValuePos(double value) const {
+  return verticalValues_ ? CalcYPosValue(value) : CalcXPosValue(value);
+}
+
+std::int32_t TChartSeries::Clicked(std::int32_t, std::int32_t) const { return -1; }
+
+void TChartSeries::CalcHorizMargins(std::int32_t& left, std::int32_t& right) const { left = right = 0; }
+void TChartSeries::CalcVerticalMargins(std::int32_t& top, std::int32_t& bottom) const { top = bottom = 0; }
+
+// ---------------------------------------------------------------- Visible range and drawing
+
+void TChartSeries::CalcFirstLastVisibleIndex() {
+  firstValueIndex_ = lastValueIndex_ = -1;
+  const std::int32_t count = Count();
+  if (count < 1) return;
+  const std::int32_t last = count - 1;
+  double minEnd = 0, maxEnd = 0;
+  if (!clipToAxisRange_ || positionList_->Order() == loNone || !PositionAxisEnds(minEnd, maxEnd)) {
+    firstValueIndex_ = 0;
+    lastValueIndex_ = last;
+    return;
+  }
+  const TChartValueList& p = *positionList_;
+  std::int32_t first = 0;
+  while (first <= last && !(p[first] >= minEnd)) ++first;
+  if (first > last) return;
+  firstValueIndex_ = first;
+  if (p[last] <= maxEnd) {
+    lastValueIndex_ = last;
+    return;
+  }
+  std::int32_t i = first;
+  while (i < last && p[i] < maxEnd) ++i;
+  if (!keepPointBeyondEnd_ && p[i] > maxEnd) --i;
+  lastValueIndex_ = i;
+}
+
+bool TChartSeries::DrawValuesForward() const {
+  if (verticalValues_) {
+    const bool inverted = AxisInverted(true);
+    const bool reversed = ParentChart() != nullptr && ParentChart()->SeriesOrderReversed();
+    return reversed ? inverted : !inverted;
+  }
+  return !AxisInverted(false);
+}
+
+void TChartSeries::DrawPoints() {
+  if (firstValueIndex_ < 0) return;
+  if (DrawValuesForward()) {
+    for (std::int32_t i = firstValueIndex_; i <= lastValueIndex_; ++i) DrawPoint(i);
+  } else {
+    for (std::int32_t i = lastValueIndex_; i >= firstValueIndex_; --i) DrawPoint(i);
+  }
+}
+
+void TChartSeries::DrawPoint(std::int32_t) {}
+
+void TChartSeries::DoBeforeDrawValues() {
+  if (BeforeDrawValues) BeforeDrawValues(this);
+}
+
+void TChartSeries::DoAfterDrawValues() {
+  if (AfterDrawValues) AfterDrawValues(this);
+}
+
+// ---------------------------------------------------------------- Z order
+
+void TChartSeries::CalcZOrder() {
+  TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr) return;
+  if (zOrder_ == -1) {
+    if (chart->View3D()) {
+      autoZOrder_ = chart->MaxZOrder() + 1;
+      chart->SetMaxZOrder(autoZOrder_);
+    } else {
+      autoZOrder_ = 0;
+    }
+  } else if (chart->MaxZOrder() < zOrder_) {
+    chart->SetMaxZOrder(zOrder_);
+  }
+}
+
+bool TChartSeries::MoreSameZOrder() const {
+  TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr || !chart->ApplyZOrder()) return false;
+  for (const TChartSeries* s : chart->SeriesList()) {
+    if (s != this && s->Active() && s->ZOrder() == ZOrder()) return true;
+  }
+  return false;
+}
+
+bool TChartSeries::FirstInZOrder() const {
+  if (!Active()) return false;
+  TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr) return true;
+  for (const TChartSeries* s : chart->SeriesList()) {
+    if (s == this) return true;
+    if (s->Active() && s->ZOrder() == ZOrder()) return false;
+  }
+  return true;
+}
+
+void TChartSeries::SetDepthPositions(std::int32_t startZ, std::int32_t middleZ, std::int32_t endZ) {
+  startZ_ = startZ;
+  middleZ_ = middleZ;
+  endZ_ = endZ;
+}
+
+// ---------------------------------------------------------------- Texts
+
+namespace {
+
+// The date-time pattern that suits a value: a time alone below one day, a date alone for
+// whole days, else both.
+std::string DateTimeDefaultFormat(double value) {
+  const TFormatSettings& fs = FormatSettings();
+  if (value < 1) return fs.ShortTimeFormat;
+  if (value == std::floor(value)) return fs.ShortDateFormat;
+  return fs.ShortDateFormat + " " + fs.ShortTimeFormat;
+}
+
+}  // namespace
+
+std::string TChartSeries::FormattedValue(double value) const { return FormatFloat(valueFormat_, value); }
+
+std::string TChartSeries::ValueText(std::int32_t index) const { return FormattedValue(GetMarkValue(index)); }
+
+std::string TChartSeries::XText(std::int32_t index) const {
+  const double x = xValues_->Value(index);
+  return resolvedHorizAxis_ != nullptr ? XValueToText(x) : FormattedValue(x);
+}
+
+std::string TChartSeries::PercentText(std::int32_t index, bool withTotal, bool multiLine) const {
+  const double total = mainList_->TotalABS();
+  const double p = total == 0 ? 100 : std::fabs(GetMarkValue(index)) * 100 / total;
+  std::string text = FormatFloat(percentFormat_, p);
+  if (!withTotal) return text;
+  return FormatMessage(multiLine ? KivMsg_PercentOfTotalMultiLine : KivMsg_PercentOfTotal,
+                       {text, FormattedValue(total)});
+}
+
+std::string TChartSeries::ValueMarkText(std::int32_t index) const {
+  // Without marks the default mark style applies: the point's label, else its value.
+  std::string text = PointLabel(index);
+  if (text.empty()) text = ValueText(index);
+  if (OnGetMarkText) OnGetMarkText(const_cast<TChartSeries*>(this), index, text);
+  return text;
+}
+
+std::string TChartSeries::LegendString(std::int32_t index, TLegendTextStyle style) const {
+  const std::string& label = PointLabel(index);
+  auto value = [&] {
+    const double v = GetMarkValue(index);
+    return mainList_->DateTime() ? FormatDateTime(DateTimeDefaultFormat(v), v) : FormattedValue(v);
+  };
+  auto join = [&](const std::string& a, const std::string& b) {
+    return label.empty() ? a + b : a + LegendColumnSeparator + b;
+  };
+  switch (style) {
+    case ltsPlain: return label;
+    case ltsLeftValue: return join(value(), label);
+    case ltsRightValue: return join(label, value());
+    case ltsLeftPercent: return join(PercentText(index, false), label);
+    case ltsRightPercent: return join(label, PercentText(index, false));
+    case ltsXValue: return XText(index);
+    case ltsValue: return value();
+    case ltsPercent: return PercentText(index, false);
+    case ltsXAndValue: return XText(index) + LegendColumnSeparator + value();
+    case ltsXAndPercent: return XText(index) + LegendColumnSeparator + PercentText(index, false);
+  }
+  return label;
+}
+
+// ---------------------------------------------------------------- Sample values
+
+void TChartSeries::FillSampleValues(std::int32_t numValues) {
+  if (numValues < 0) throw ChartException(KivMsg_FillSample);
+  if (numValues == 0) {
+    numValues = defaultSampleCount_;
+    if (numValues == 0) numValues = NumSampleValues();
+  }
+  Clear();
+  BeginUpdate();
+  try {
+    RandSeed(static_cast<std::uint32_t>(Random(7774444)));
+    AddSampleValues(numValues);
+    PostSampleValues();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  hasOwnData_ = false;
+}
+
+void TChartSeries::DataRangeOnAxis(bool horizontal, double& lo, double& hi) const {
+  // The range of the data that shares this series' axis on that side, over the chart's series.
+  bool any = false;
+  lo = hi = 0;
+  for (const TChartSeries* s : ParentChart()->SeriesList()) {
+    if (s->Count() == 0) continue;
+    const bool sameAxis = horizontal ? s->horizAxis_ == horizAxis_ || s->horizAxis_ == aBothHorizAxis
+                                     : s->vertAxis_ == vertAxis_ || s->vertAxis_ == aBothVertAxis;
+    if (!sameAxis) continue;
+    const TChartValueList* list = horizontal ? s->xValues_ : s->yValues_;
+    if (!any) {
+      lo = list->MinValue();
+      hi = list->MaxValue();
+      any = true;
+    } else {
+      lo = std::min(lo, list->MinValue());
+      hi = std::max(hi, list->MaxValue());
+    }
+  }
+}
+
+void TChartSeries::AddSampleValues(std::int32_t n) {
+  double minY = 0, maxY = 1000, minX = 0, maxX = n - 1;
+  if (ParentChart() != nullptr && ParentChart()->SeriesCount() > 0) {
+    DataRangeOnAxis(false, minY, maxY);
+    if (minY == maxY) maxY = minY == 0 ? 1000 : 2 * minY;
+    DataRangeOnAxis(true, minX, maxX);
+    if (minX == maxX) maxX = minX == 0 ? n - 1 : 2 * minX;
+    if (!verticalValues_) {
+      std::swap(minX, minY);
+      std::swap(maxX, maxY);
+    }
+  } else if (xValues_->DateTime()) {
+    using namespace std::chrono;
+    const double days = duration<double, std::ratio<86400>>(system_clock::now().time_since_epoch()).count();
+    minX = std::floor(days) + 25569;  // 1 January 1970 in days since 30 December 1899
+    maxX = minX + n - 1;
+  }
+  double stepX = maxX - minX;
+  if (n > 1) stepX /= n - 1;
+  const double difY = std::clamp(maxY - minY, -2147483647.0, 2147483647.0);
+  const std::int32_t range = Round(difY);
+  double y = Random(range) + minY;
+  double x = minX;
+  const std::int32_t b = range / 4;
+  for (std::int32_t i = 0; i < n; ++i) {
+    y = std::fabs(Random(b) + y - (b / 2));
+    if (verticalValues_) {
+      AddXY(x, y);
+    } else {
+      AddXY(y, x);
+    }
+    x += stepX;
+  }
+}
+
+void TChartSeries::PostSampleValues() {
+  if (mainList_->Order() != loNone) {
+    mainList_->Sort();
+    if (positionList_->ValueSource().empty()) positionList_->FillSequence();
+  }
+  Repaint();
+}
+
+// ---------------------------------------------------------------- Mouse
+
+bool TChartSeries::CheckMouse(std::int32_t x, std::int32_t y) {
+  if (cursor_ == 0 && !OnMouseEnter && !OnMouseLeave) return false;
+  const std::int32_t index = Clicked(x, y);
+  if (index == -1) {
+    if (mouseInside_) {
+      mouseInside_ = false;
+      if (OnMouseLeave) OnMouseLeave(this);
+    }
+    return false;
+  }
+  if (cursor_ != 0 && ParentChart() != nullptr) ParentChart()->SetCursor(cursor_);
+  if (!mouseInside_) {
+    mouseInside_ = true;
+    if (OnMouseEnter) OnMouseEnter(this);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- Marks hooks
+//
+// The marks keep per-point positions and items; a series without marks has nothing to adjust.
+
+void TChartSeries::DeleteMarkPositions(std::int32_t, std::int32_t) {}
+void TChartSeries::ClearMarks() {}
+
+// ---------------------------------------------------------------- Assign
+
+void TChartSeries::Assign(const TPersistent& source) {
+  const auto* other = dynamic_cast<const TChartSeries*>(&source);
+  if (other == nullptr) {
+    TCustomChartSeries::Assign(source);
+    return;
+  }
+  TCustomChartSeries::Assign(source);
+  // Value-list settings follow the roles: swapped when one series is horizontal.
+  if (other->verticalValues_ == verticalValues_) {
+    xValues_->Assign(*other->xValues_);
+    yValues_->Assign(*other->yValues_);
+  } else {
+    xValues_->Assign(*other->yValues_);
+    yValues_->Assign(*other->xValues_);
+  }
+  for (std::int32_t k = 2; k < std::min(valuesList_.Count(), other->valuesList_.Count()); ++k)
+    valuesList_[k]->Assign(*other->valuesList_[k]);
+  xLabelsSource_ = other->xLabelsSource_;
+  colorSource_ = other->colorSource_;
+  seriesColor_ = other->seriesColor_;
+  colorEachPoint_ = other->colorEachPoint_;
+  valueFormat_ = other->valueFormat_;
+  percentFormat_ = other->percentFormat_;
+  horizAxis_ = other->horizAxis_;
+  vertAxis_ = other->vertAxis_;
+  customHorizAxis_ = other->customHorizAxis_;
+  customVertAxis_ = other->customVertAxis_;
+  ResolveAxes();
+  refreshOptions_ = other->refreshOptions_;
+  cursor_ = other->cursor_;
+  depth_ = other->depth_;
+  // The function object itself moves over when this series has none.
+  if (function_ == nullptr && other->function_ != nullptr) {
+    auto* from = const_cast<TChartSeries*>(other);
+    TKivFunction* f = from->function_;
+    from->function_ = nullptr;
+    f->parentSeries_ = nullptr;
+    f->RemoveFreeNotification(from);
+    SetFunction(f);
+  }
+  hasOwnData_ = other->hasOwnData_;
+  if (!other->dataSources_.empty()) {
+    if (ParentChart() != nullptr) {
+      for (TComponent* c : other->dataSources_) {
+        if (c != this) AddDataSource(c);
+      }
+    }
+  } else if (!other->IsDesigning()) {
+    BeginUpdate();
+    try {
+      Clear();
+      for (std::int32_t i = 0; i < other->Count(); ++i) AddValueFromSource(other, i);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
+  Repaint();
+}
+
+std::size_t TChartSeries::DataBytes() const {
+  std::size_t bytes = 0;
+  for (const TChartValueList* list : valuesList_) bytes += list->CapacityBytes();
+  if (colors_) bytes += colors_->capacity() * sizeof(TColor);
+  return bytes;
+}
+
+// ---------------------------------------------------------------- The "Data" block
+
+namespace {
+
+constexpr std::uint8_t kDataXValues = 1;
+constexpr std::uint8_t kDataColors = 2;
+constexpr std::uint8_t kDataLabels = 4;
+constexpr std::uint8_t kDataMarkPositions = 8;
+constexpr std::size_t kMarkPositionBytes = 34;
+constexpr std::size_t kMaxLabelBytes = 255;
+
+class TDataWriter {
+ public:
+  void Byte(std::uint8_t v) { out_.push_back(v); }
+  void Int32(std::int32_t v) { Raw(&v, 4); }
+  void Double(double v) { Raw(&v, 8); }
+  void Raw(const void* p, std::size_t n) {
+    // Little-endian on every platform this builds for.
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<std::uint8_t> out_;
+};
+
+class TDataReader {
+ public:
+  explicit TDataReader(std::span<const std::uint8_t> data) : data_(data) {}
+  std::size_t Left() const { return data_.size() - pos_; }
+  void Need(std::size_t n, const char* what) const {
+    if (Left() < n) throw ChartException(FormatMessage(KivMsg_DataDamaged, {what}));
+  }
+  std::uint8_t Byte() { return data_[pos_++]; }
+  std::int32_t Int32() {
+    std::int32_t v;
+    std::memcpy(&v, data_.data() + pos_, 4);
+    pos_ += 4;
+    return v;
+  }
+  double Double() {
+    double v;
+    std::memcpy(&v, data_.data() + pos_, 8);
+    pos_ += 8;
+    return v;
+  }
+  std::string Text(std::size_t n) {
+    std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+    pos_ += n;
+    return s;
+  }
+  void Skip(std::size_t n) { pos_ += n; }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_ = 0;
+};
+
+// The longest prefix of at most max bytes that does not cut a UTF-8 character.
+std::size_t Utf8Prefix(const std::string& s, std::size_t max) {
+  if (s.size() <= max) return s.size();
+  std::size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TChartSeries::WriteData() const {
+  const std::int32_t count = Count();
+  std::uint8_t flags = 0;
+  // Every entry is inspected: a colour, label or position past a sampled prefix would
+  // otherwise be lost on saving.
+  if (storeXValues_ && count > 0) {
+    const TChartValueList& p = *positionList_;
+    bool sequence = p.First() == 0 && p.Last() == count - 1;
+    for (std::int32_t i = 0; sequence && i < count; ++i) sequence = p[i] == i;
+    if (!sequence) flags |= kDataXValues;
+  }
+  if (colors_) {
+    for (TColor c : *colors_) {
+      if (c != clKivColor && c != seriesColor_) {
+        flags |= kDataColors;
+        break;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < labels_.Count(); ++i) {
+    if (!labels_.Label(i).empty()) {
+      flags |= kDataLabels;
+      break;
+    }
+  }
+
+  TDataWriter w;
+  w.Byte(flags);
+  w.Int32(count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (flags & kDataXValues) w.Double(positionList_->Value(i));
+    w.Double(mainList_->Value(i));
+    if (flags & kDataColors) w.Int32(StoredColor(i));
+    if (flags & kDataLabels) {
+      // One length byte: longer labels keep their first 255 bytes, cut between characters.
+      const std::string& label = labels_.Label(i);
+      const std::size_t n = Utf8Prefix(label, kMaxLabelBytes);
+      w.Byte(static_cast<std::uint8_t>(n));
+      w.Raw(label.data(), n);
+    }
+    for (std::int32_t k = 2; k < valuesList_.Count(); ++k) w.Double(valuesList_[k]->Value(i));
+  }
+  return w.Take();
+}
+
+void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
+  // Parse everything first: a damaged block must leave the series untouched.
+  TDataReader r(data);
+  r.Need(5, "the block is shorter than its header");
+  const std::uint8_t flags = r.Byte();
+  if (flags & 0xF0) throw ChartException(FormatMessage(KivMsg_DataDamaged, {"unknown format flags"}));
+  const std::int32_t count = r.Int32();
+  if (count < 0) throw ChartException(FormatMessage(KivMsg_DataDamaged, {"negative number of points"}));
+  const std::int32_t extra = std::max(0, valuesList_.Count() - 2);
+  std::size_t minRecord = 8 + 8 * static_cast<std::size_t>(extra);
+  if (flags & kDataXValues) minRecord += 8;
+  if (flags & kDataColors) minRecord += 4;
+  if (flags & kDataLabels) minRecord += 1;
+  if (flags & kDataMarkPositions) minRecord += kMarkPositionBytes;
+  if (r.Left() / minRecord < static_cast<std::size_t>(count))
+    throw ChartException(FormatMessage(KivMsg_DataDamaged, {"the points run past the end of the block"}));
+
+  struct Point {
+    double x, y;
+    TColor color;
+    std::string label;
+  };
+  std::vector<Point> points(static_cast<std::size_t>(count));
+  std::vector<double> extras(static_cast<std::size_t>(count) * extra);
+  const char* truncated = "the points run past the end of the block";
+  for (std::int32_t i = 0; i < count; ++i) {
+    Point& pt = points[i];
+    r.Need(minRecord - ((flags & kDataLabels) ? 1 : 0), truncated);
+    double position = (flags & kDataXValues) ? r.Double() : i;
+    double value = r.Double();
+    pt.color = (flags & kDataColors) ? r.Int32() : clKivColor;
+    if (flags & kDataLabels) {
+      r.Need(1, truncated);
+      const std::size_t n = r.Byte();
+      r.Need(n, truncated);
+      pt.label = r.Text(n);
+    }
+    r.Need(8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0), truncated);
+    for (std::int32_t k = 0; k < extra; ++k) extras[static_cast<std::size_t>(i) * extra + k] = r.Double();
+    if (flags & kDataMarkPositions) r.Skip(kMarkPositionBytes);  // kept by the marks, when present
+    if (verticalValues_) {
+      pt.x = position;
+      pt.y = value;
+    } else {
+      pt.x = value;
+      pt.y = position;
+    }
+  }
+  if (r.Left() != 0)
+    throw ChartException(FormatMessage(KivMsg_DataDamaged, {"unexpected bytes after the points"}));
+
+  Clear();
+  BeginUpdate();
+  try {
+    for (std::int32_t i = 0; i < count; ++i) {
+      for (std::int32_t k = 0; k < extra; ++k)
+        valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(i) * extra + k]);
+      AddXY(points[i].x, points[i].y, points[i].label, points[i].color);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  hasOwnData_ = true;
+}
+
+// ---------------------------------------------------------------- TKivSeriesSource
+
+namespace {
+
+using SS = TKivSeriesSource;
+constexpr TPropInfo kSeriesSourceProps[] = {
+    prop::Bool<SS, &SS::Active, &SS::SetActive>("Active", false),
+    prop::Reference<SS, &SS::Series, &SS::SetSeries>("Series", TChartSeries::Info),
+};
+
+}  // namespace
+
+constinit const TClassInfo TKivSeriesSource::Info{
+    .Name = "TKivSeriesSource", .Parent = &TComponent::Info, .Props = kSeriesSourceProps};
+
+TKivSeriesSource::TKivSeriesSource(TComponent* owner) : TComponent(owner) {}
+
+TKivSeriesSource::~TKivSeriesSource() {
+  if (series_ != nullptr) {
+    std::erase(series_->dataSources_, static_cast<TComponent*>(this));
+    series_ = nullptr;
+  }
+}
+
+void TKivSeriesSource::SetActive(bool value) {
+  if (active_ == value) return;
+  active_ = value;
+  if (IsLoading()) return;  // loading happens once reading finishes
+  if (active_) {
+    if (series_ != nullptr) Refresh();
+  } else if (series_ != nullptr && !IsDestroying() && !series_->IsDestroying()) {
+    series_->Clear();
+  }
+}
+
+void TKivSeriesSource::SetSeries(TChartSeries* series) {
+  if (series_ == series) return;
+  if (series != nullptr) {
+    series->SetDataSource(this);
+  } else if (series_ != nullptr) {
+    TChartSeries* old = series_;
+    old->SetDataSource(nullptr);
+    series_ = nullptr;
+  }
+  Close();
+}
+
+bool TKivSeriesSource::Available(const TCustomAxisPanel*) const { return true; }
+
+void TKivSeriesSource::Refresh() {
+  if (series_ == nullptr) return;
+  series_->BeginUpdate();
+  try {
+    series_->Clear();
+    Load();
+  } catch (...) {
+    series_->EndUpdate();
+    throw;
+  }
+  series_->EndUpdate();
+}
+
+void TKivSeriesSource::Loaded() {
+  TComponent::Loaded();
+  if (active_ && series_ != nullptr) Refresh();
+}
+
+void TKivSeriesSource::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component == series_) series_ = nullptr;
+  TComponent::Notification(component, operation);
+}
+
+}  // namespace kiv
