@@ -7,17 +7,15 @@
 #include <memory>
 #include <string_view>
 
+#include "canvas/brush.h"
+#include "canvas/pen.h"
 #include "core/types.h"
 #include "platform/gdi/device.h"
 
 namespace kiv {
 
-class TChartBrush;
-class TChartPen;
 class TKivBlend;
 class TKivFont;
-enum TBrushStyle : std::uint8_t;
-enum TPenStyle : std::uint8_t;
 
 namespace gdi {
 class Bitmap;
