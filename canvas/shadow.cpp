@@ -1,6 +1,11 @@
 #include "canvas/shadow.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "canvas/brush.h"
+#include "canvas/canvas3d.h"
+#include "canvas/pen.h"
 
 #include "core/propbuild.h"
 
@@ -42,6 +47,44 @@ void TKivShadow::SetSize(int v) {
 void TKivShadow::RectStrips(const TRect& r, TRect& below, TRect& right) const {
   below = {r.left + horizSize_, r.bottom, r.right + horizSize_, r.bottom + vertSize_};
   right = {r.right, r.top + vertSize_, r.right + horizSize_, r.bottom + vertSize_};
+}
+
+namespace {
+
+// Solid brush of the shadow colour, clear pen, and blending when transparent.
+class ShadowPainting {
+ public:
+  ShadowPainting(TCanvas3D& canvas, TColor color, int transparency, const TRect& area) : canvas_(canvas) {
+    canvas.SetBrushStyle(bsSolid);
+    canvas.SetBrushColor(color);
+    canvas.SetPenStyle(psClear);
+    if (transparency > 0) blend_ = canvas.BeginBlending(area, transparency);
+  }
+  ~ShadowPainting() {
+    if (blend_) canvas_.EndBlending(std::move(blend_));
+  }
+
+ private:
+  TCanvas3D& canvas_;
+  std::unique_ptr<TKivBlend> blend_;
+};
+
+}  // namespace
+
+void TKivShadow::DrawRect(TCanvas3D& canvas, const TRect& r) const {
+  if (!ShouldDraw()) return;
+  const ShadowPainting painting(canvas, color_, transparency_, canvas.CalcRect3D(Moved(r), 0));
+  TRect below, right;
+  RectStrips(r, below, right);
+  canvas.FillRect(below);
+  canvas.FillRect(right);
+}
+
+void TKivShadow::DrawEllipse(TCanvas3D& canvas, const TRect& r, int z) const {
+  if (!ShouldDraw()) return;
+  const TRect moved = Moved(r);
+  const ShadowPainting painting(canvas, color_, transparency_, canvas.CalcRect3D(moved, z));
+  canvas.EllipseWithZ(moved.left, moved.top, moved.right, moved.bottom, z);
 }
 
 void TKivShadow::Assign(const TPersistent& source) {

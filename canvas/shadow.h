@@ -6,6 +6,8 @@
 
 namespace kiv {
 
+class TCanvas3D;
+
 // A shadow: colour (clNone disables it), offsets and transparency. Each owner may create
 // its shadow with its own default colour and size; only differing values are stored.
 class TKivShadow : public TNotifyPersistent {
@@ -47,6 +49,12 @@ class TKivShadow : public TNotifyPersistent {
   TRect Moved(const TRect& r) const {
     return {r.left + horizSize_, r.top + vertSize_, r.right + horizSize_, r.bottom + vertSize_};
   }
+
+  // Draws the shadow of a rectangle (its two strips) or of an ellipse at depth z, with
+  // the shadow colour, a solid brush and a clear pen, blended when transparent. Nothing is
+  // drawn unless ShouldDraw.
+  void DrawRect(TCanvas3D& canvas, const TRect& r) const;
+  void DrawEllipse(TCanvas3D& canvas, const TRect& r, int z = 0) const;
 
   void Assign(const TPersistent& source) override;
 

@@ -10,6 +10,7 @@
 #include "canvas/colors.h"
 #include "canvas/font.h"
 #include "canvas/pen.h"
+#include "canvas/recording_canvas.h"
 #include "canvas/shadow.h"
 #include "canvas/view3d.h"
 #include "core/propvalue.h"
@@ -274,6 +275,31 @@ TEST(Shadow, SizeStripsTransparencyAndOwnerDefaults) {
   paper.SetSize(0);
   paper.SetColor(clSilver);
   EXPECT_EQ(StoredNames(paper), (Strings{"Color", "HorizSize", "VertSize"}));
+}
+
+TEST(Shadow, DrawsTwoStripsOrAMovedEllipse) {
+  TRecordingCanvas canvas;
+  TKivShadow shadow;
+  shadow.DrawRect(canvas, {0, 0, 10, 10});  // size 0: nothing
+  EXPECT_EQ(canvas.Log(), "");
+  shadow.SetSize(3);
+  shadow.DrawRect(canvas, {0, 0, 10, 10});
+  EXPECT_EQ(canvas.Log(), "FillRect(3, 10, 13, 13)\nFillRect(10, 3, 13, 13)\n");
+  const TCanvasCall* fill = canvas.First("FillRect");
+  EXPECT_EQ(fill->Brush.Color, clSilver);
+  EXPECT_EQ(fill->Brush.Style, gdi::BrushStyle::Solid);
+  EXPECT_EQ(fill->Pen.Style, gdi::PenStyle::Clear);
+
+  canvas.Clear();
+  shadow.SetTransparency(40);
+  shadow.SetHorizSize(-2);
+  shadow.DrawEllipse(canvas, {0, 0, 10, 10}, 5);
+  EXPECT_EQ(canvas.Log(), "BeginBlending(-2, 3, 9, 14, 40)\nEllipseWithZ(-2, 3, 8, 13, 5)\nEndBlending()\n");
+
+  canvas.Clear();
+  shadow.SetColor(clNone);
+  shadow.DrawRect(canvas, {0, 0, 10, 10});
+  EXPECT_EQ(canvas.Log(), "");
 }
 
 TEST(View3DOptions, DefaultsDescriptionAndNoRanges) {
