@@ -31,9 +31,9 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clLtGray = 0xC0C0C0;
 constexpr TColor clDkGray = 0x808080;
 
-// System colours: the high bit set, the low byte the system colour index.
+// System colours: 0xFF0000nn, nn the operating system's colour number.
 constexpr TColor SystemColor(int index) {
-  return static_cast<TColor>(static_cast<std::uint32_t>(0x80000000u) | static_cast<std::uint32_t>(index));
+  return static_cast<TColor>(static_cast<std::uint32_t>(0xFF000000u) | static_cast<std::uint32_t>(index));
 }
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);

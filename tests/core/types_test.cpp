@@ -18,6 +18,7 @@ TEST(Colors, SpecialValues) {
   EXPECT_EQ(clNone, 536870911);
   EXPECT_EQ(clKivColor, 536870912);
   EXPECT_LT(clBtnFace, 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(clBtnFace), 0xFF00000Fu);
   EXPECT_EQ(RGB(1, 2, 3), 0x030201);
 }
 
