@@ -386,15 +386,15 @@ struct BitmapDevice::Impl {
   }
 
   // ---- Filling and stroking ----
-  // Fills a path whose coordinates are pixel corners, with the brush.
-  void FillPathArea(const PathData& p, bool winding) {
+  // Fills a path with the brush; its coordinates are pixel corners moved by offset.
+  void FillPathArea(const PathData& p, bool winding, double offset = 0) {
     if (!BrushVisible() || p.Empty()) return;
     cairo_t* c = Cr();
     if (c == nullptr) return;
     const auto rule = winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
     if (dc.rop2_ == R2_COPYPEN) {
       cairo_new_path(c);
-      detail::ToCairo(c, p, 0);
+      detail::ToCairo(c, p, offset);
       cairo_set_fill_rule(c, rule);
       SetBrushSource(c);
       cairo_fill(c);
@@ -402,7 +402,7 @@ struct BitmapDevice::Impl {
       return;
     }
     WithCoverage(Pixel(dc.brush_.Color), dc.rop2_, nullptr, [&](cairo_t* m) {
-      detail::ToCairo(m, p, 0);
+      detail::ToCairo(m, p, offset);
       cairo_set_fill_rule(m, rule);
       cairo_fill(m);
     });
@@ -510,12 +510,17 @@ struct BitmapDevice::Impl {
   bool directLines() const { return dc.directLines_; }
 
   // A closed shape: the fill figure in pixel corners and the outline in pixel centres.
+  // Under a visible pen the brush fills the inside of the outline, so that it never shows
+  // beyond the pen; without one it fills the figure, as FillRect does.
   void Shape(const PathData& fill, const PathData& outline, bool winding) {
     if (dc.pathOpen_) {
       path.ops.insert(path.ops.end(), outline.ops.begin(), outline.ops.end());
       return;
     }
-    FillPathArea(fill, winding);
+    if (PenVisible())
+      FillPathArea(outline, winding, 0.5);
+    else
+      FillPathArea(fill, winding);
     StrokeOutline(outline);
   }
 

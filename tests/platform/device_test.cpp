@@ -81,6 +81,34 @@ TEST_F(DeviceTest, InsideFramePenStaysInsideTheBox) {
   EXPECT_EQ(image.GetPixel(5, 8), clWhite);
 }
 
+TEST_F(DeviceTest, UnderAPenTheBrushNeverShowsBeyondTheOutline) {
+  using Draw = void (*)(DeviceContext&);
+  const Draw shapes[] = {
+      [](DeviceContext& d) { d.Ellipse(1, 2, 18, 15); },
+      [](DeviceContext& d) { d.RoundRect(1, 2, 18, 15, 8, 8); },
+      [](DeviceContext& d) { d.Pie(1, 2, 18, 15, 18, 8, 9, 2); },
+      [](DeviceContext& d) { d.Chord(1, 2, 18, 15, 18, 2, 1, 15); },
+  };
+  for (const Draw draw : shapes) {
+    image.Clear();
+    dc.SelectPen({PenStyle::Solid, 1, clBlue});
+    dc.SelectBrush(SolidBrush(clRed));
+    draw(dc);
+    // Scanning each row from either side, the first coloured pixel is the pen's.
+    for (int y = 0; y < 20; ++y) {
+      const Bitmap& b = image;
+      int l = 0, r = 19;
+      while (l < 20 && b.GetPixel(l, y) == clWhite) ++l;
+      while (r >= 0 && b.GetPixel(r, y) == clWhite) --r;
+      if (l < 20) {
+        EXPECT_EQ(b.GetPixel(l, y), clBlue) << y;
+        EXPECT_EQ(b.GetPixel(r, y), clBlue) << y;
+      }
+    }
+    EXPECT_GT(CountColor(image, clRed), 20);
+  }
+}
+
 struct LineCase {
   TPoint from, to;
 };
@@ -204,6 +232,19 @@ TEST_F(DeviceTest, PathsStrokeFillAndClip) {
   EXPECT_EQ(image.GetPixel(15, 15), clBlue);
   EXPECT_EQ(image.GetPixel(12, 5), clRed);
   EXPECT_EQ(image.GetPixel(3, 12), clWhite);
+}
+
+TEST_F(DeviceTest, AWidenedPathClipsToTheBandThePenCovers) {
+  dc.SelectPen({PenStyle::Solid, 5, clBlack, PenEndCap::Flat});
+  dc.BeginPath();
+  dc.MoveTo(2, 10);
+  dc.LineTo(18, 10);
+  dc.EndPath();
+  dc.WidenPath();
+  dc.SelectClipPath();
+  dc.SelectBrush(SolidBrush(clRed));
+  dc.FillRect({0, 0, 20, 20});
+  EXPECT_EQ(InkBounds(image), (TRect{2, 8, 18, 13}));
 }
 
 TEST(DeviceHatch, HatchesAndPatternsRepeatEveryEightPixelsFromTheOrigin) {
