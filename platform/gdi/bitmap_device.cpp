@@ -23,9 +23,10 @@ using detail::PointF;
 
 namespace {
 
-// Device coordinates are kept within this range so that cairo's fixed-point numbers and the
-// line algorithm's 64-bit products never overflow.
-constexpr std::int64_t kMaxCoord = std::int64_t{1} << 24;
+// Device coordinates are kept within this range so that cairo's 24.8 fixed-point numbers
+// and the line algorithm's 64-bit products never overflow; pens are at most this wide.
+constexpr std::int64_t kMaxCoord = std::int64_t{1} << 22;
+constexpr double kMaxPenWidth = 65536;
 
 std::int32_t ClampCoord(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxCoord, kMaxCoord));
@@ -293,7 +294,7 @@ struct BitmapDevice::Impl {
     const Pen& p = dc.pen_;
     if (p.Width <= 1 || p.Style == PenStyle::Alternate) return 0;
     const double w = p.Width * std::abs(ScaleX());
-    return w < 1.5 ? 0 : w;
+    return w < 1.5 ? 0 : std::min(w, kMaxPenWidth);
   }
   // Inset of the outline of closed shapes: an inside-frame pen stays within the box.
   double Inset() const {

@@ -234,6 +234,19 @@ TEST_F(DeviceTest, PathsStrokeFillAndClip) {
   EXPECT_EQ(image.GetPixel(3, 12), clWhite);
 }
 
+TEST_F(DeviceTest, ArcsInAPathStrokeLikeArcsDrawnDirectly) {
+  dc.SelectPen({PenStyle::Solid, 1, clBlack});
+  dc.Arc(1, 1, 19, 17, 19, 9, 1, 1);
+  const Bitmap direct = image;
+  image.Clear();
+  dc.BeginPath();
+  dc.Arc(1, 1, 19, 17, 19, 9, 1, 1);
+  dc.EndPath();
+  dc.StrokePath();
+  EXPECT_TRUE(image == direct);
+  EXPECT_GT(CountColor(image, clBlack), 15);
+}
+
 TEST_F(DeviceTest, AWidenedPathClipsToTheBandThePenCovers) {
   dc.SelectPen({PenStyle::Solid, 5, clBlack, PenEndCap::Flat});
   dc.BeginPath();
@@ -516,6 +529,11 @@ TEST(DeviceRobustness, BadArgumentsDrawNothingAndNeverCrash) {
   dc.StretchDraw({0, 0, 5, 5}, Bitmap(2, 2), nullptr);
   dc.SetPixel(-1, 50, clRed);
   EXPECT_EQ(dc.GetPixel(-1, 0), clInvalid);
+  dc.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+  dc.SelectPen({PenStyle::Solid, 2000000000, clBlack});
+  dc.LineTo(5, 5);
+  dc.SelectFont({"Arial", -2000000000});
+  dc.TextOut(0, 0, "huge");
 
   Bitmap empty;
   BitmapDevice none(empty);
