@@ -64,9 +64,26 @@ void BM_WritePng(benchmark::State& state) {
   state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 
+// Short labels as a chart draws them: the font and glyph caches make repeats cheap.
+void BM_TextOut(benchmark::State& state) {
+  Bitmap image(kWidth, kHeight, clWhite);
+  BitmapDevice dc(image);
+  Font f;
+  f.Height = -11;
+  dc.SelectFont(f);
+  dc.SetBkMode(TRANSPARENT);
+  int i = 0;
+  for (auto _ : state) {
+    dc.TextOut((i * 37) % 700, (i * 13) % 580, "12,345.6");
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_PolylineDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolylineCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextOut)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
