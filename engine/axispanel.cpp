@@ -156,7 +156,7 @@ void TCustomAxisPanel::RemovedDataSource(TChartSeries*, TComponent*) {}
 
 void TCustomAxisPanel::Notification(TComponent* component, TOperation operation) {
   // A series destroyed elsewhere leaves the list without calling back into it.
-  if (operation == TOperation::opRemove) {
+  if (operation == TOperation::opRemove && component != nullptr && component->IsDestroying()) {
     auto it = std::find(seriesList_.begin(), seriesList_.end(), component);
     if (it != seriesList_.end()) seriesList_.erase(it);
   }

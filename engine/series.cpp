@@ -114,7 +114,7 @@ void TCustomChartSeries::SetActive(bool value) {
   if (Active() == value) return;
   TCustomChartElement::SetActive(value);
   if (ParentChart() != nullptr)
-    ParentChart()->BroadcastSeriesEvent(sekActiveChanged, static_cast<TChartSeries*>(this));
+    ParentChart()->BroadcastSeriesEvent(sekActiveChanged, dynamic_cast<TChartSeries*>(this));
 }
 
 void TCustomChartSeries::SetShowInLegend(bool value) {
@@ -127,7 +127,7 @@ void TCustomChartSeries::SetTitle(const std::string& value) {
   if (title_ == value) return;
   title_ = value;
   if (ParentChart() != nullptr)
-    ParentChart()->BroadcastSeriesEvent(sekTitleChanged, static_cast<TChartSeries*>(this));
+    ParentChart()->BroadcastSeriesEvent(sekTitleChanged, dynamic_cast<TChartSeries*>(this));
   Repaint();
 }
 
