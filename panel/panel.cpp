@@ -10,6 +10,7 @@
 #include "canvas/geometry.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
+#include "panel/chartlink.h"
 #include "panel/messages.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
@@ -118,6 +119,7 @@ TCustomKivPanel::TCustomKivPanel(TComponent* owner)
 
 TCustomKivPanel::~TCustomKivPanel() {
   destroying_ = true;
+  ReleaseChartLink(this);
   // The window must not call back into a panel being destroyed.
   win::Window& w = Window();
   w.OnPaint = nullptr;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/com/unknown.h"
 
 namespace kiv::com {
 
@@ -25,5 +28,22 @@ constexpr std::int32_t OLEIVERB_PROPERTIES = -7;
 // The dispatch identifier that tells a property-change sink that every property may
 // have changed.
 constexpr std::int32_t DISPID_UNKNOWN = -1;
+
+// The device a host draws for when it asks for a view drawing on behalf of a printer.
+struct DVTARGETDEVICE {
+  std::string DriverName;
+  std::string DeviceName;
+};
+
+// The host's sink for property changes of an embedded object.
+class IPropertyNotifySink : public IUnknown {
+ public:
+  static constexpr com::IID InterfaceId = MakeGuid("{9BFBBC02-EFF1-101A-84ED-00AA00341D07}");
+  virtual HRESULT OnChanged(std::int32_t dispid) = 0;
+  virtual HRESULT OnRequestEdit(std::int32_t dispid) = 0;
+
+ protected:
+  ~IPropertyNotifySink() = default;
+};
 
 }  // namespace kiv::com

@@ -1,0 +1,221 @@
+// The chart control: the object a host creates to embed a chart. It owns one chart,
+// answers the window-level operations of ITChart with status codes (any engine error
+// becomes a failure status with its message as error information, and the chart keeps
+// its state), draws the chart when the host asks for a view, performs the verbs, and
+// reports the chart's events to the host's connected event sink.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/chart_chart.h"
+#include "platform/com/ole.h"
+#include "platform/com/status.h"
+#include "platform/com/unknown.h"
+
+namespace kiv {
+
+namespace gdi {
+class Bitmap;
+class DeviceContext;
+}  // namespace gdi
+
+namespace win {
+class Timer;
+}
+
+using com::HRESULT;
+using com::VARIANT_BOOL;
+
+// A point of two doubles, read and written in place.
+class IKivPoint2D : public com::IDispatch {
+ public:
+  static constexpr com::IID InterfaceId = com::MakeGuid("{470942D1-F8A0-432D-95AF-F24AFE350AE8}");
+  virtual HRESULT get_X(double* value) = 0;
+  virtual HRESULT put_X(double value) = 0;
+  virtual HRESULT get_Y(double* value) = 0;
+  virtual HRESULT put_Y(double value) = 0;
+
+ protected:
+  ~IKivPoint2D() = default;
+};
+
+// The host's event sink. A sink overrides the events it handles.
+class ITChartEvents : public com::IDispatch {
+ public:
+  static constexpr com::IID InterfaceId = com::MakeGuid("{7D431F26-B4B5-4097-88E0-192B0E3F1760}");
+  virtual void OnAfterDraw() {}
+  virtual void OnTimer() {}
+
+ protected:
+  ~ITChartEvents() = default;
+};
+
+// The control's own interface: its window-level operations.
+class ITChart : public com::IDispatch {
+ public:
+  static constexpr com::IID InterfaceId = com::MakeGuid("{4309F5E1-21DD-4FC7-9AA8-9E9AE783EF12}");
+
+  // Renders the chart into the device inside (left, top, right, bottom).
+  virtual HRESULT Draw(gdi::DeviceContext* dc, std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom) = 0;
+  virtual HRESULT Repaint() = 0;
+  virtual HRESULT get_AutoRepaint(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_AutoRepaint(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_TimerEnabled(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_TimerEnabled(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_TimerInterval(std::int32_t* value) = 0;
+  virtual HRESULT put_TimerInterval(std::int32_t value) = 0;
+  // The mouse cursor in chart panel pixels.
+  virtual HRESULT MousePosition(IKivPoint2D** point) = 0;
+  virtual HRESULT ChartRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) = 0;
+  virtual HRESULT StopMouse() = 0;
+  virtual HRESULT AboutBox() = 0;
+  // The handle by which companion controls attach to the chart.
+  virtual HRESULT get_ChartLink(std::int32_t* value) = 0;
+  virtual HRESULT get_ClipPoints(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_ClipPoints(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Cursor(std::int16_t* value) = 0;
+  virtual HRESULT put_Cursor(std::int16_t value) = 0;
+  virtual HRESULT get_DragCursor(std::int16_t* value) = 0;
+  virtual HRESULT put_DragCursor(std::int16_t value) = 0;
+  virtual HRESULT get_DragMode(std::int32_t* value) = 0;
+  virtual HRESULT put_DragMode(std::int32_t value) = 0;
+  virtual HRESULT get_Enabled(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_Enabled(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Visible(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_Visible(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Left(std::int32_t* value) = 0;
+  virtual HRESULT put_Left(std::int32_t value) = 0;
+  virtual HRESULT get_Top(std::int32_t* value) = 0;
+  virtual HRESULT put_Top(std::int32_t value) = 0;
+  virtual HRESULT get_Width(std::int32_t* value) = 0;
+  virtual HRESULT put_Width(std::int32_t value) = 0;
+  virtual HRESULT get_Height(std::int32_t* value) = 0;
+  virtual HRESULT put_Height(std::int32_t value) = 0;
+
+ protected:
+  ~ITChart() = default;
+};
+
+// A verb the control offers to its host.
+struct TKivVerb {
+  std::int32_t Number;
+  std::string Text;
+};
+
+class TTChart final : public com::ComObject<ITChart> {
+ public:
+  // The programmatic identifier named as the source of error information.
+  static constexpr const char* ProgId = "Kivplot.TChart";
+
+  // Loads a chart from a file or a web address for the import verb; raises on failure
+  // and leaves the chart as it was.
+  using TImportLoader = std::function<void(TChartChart& chart, const std::string& source, bool isUrl)>;
+
+  // Runs the start-up steps (use com::MakeCom<TTChart>()).
+  TTChart();
+
+  TChartChart& Chart() const { return *chart_; }
+
+  // ---- ITChart
+  HRESULT Draw(gdi::DeviceContext* dc, std::int32_t left, std::int32_t top, std::int32_t right,
+               std::int32_t bottom) override;
+  HRESULT Repaint() override;
+  HRESULT get_AutoRepaint(VARIANT_BOOL* value) override;
+  HRESULT put_AutoRepaint(VARIANT_BOOL value) override;
+  HRESULT get_TimerEnabled(VARIANT_BOOL* value) override;
+  HRESULT put_TimerEnabled(VARIANT_BOOL value) override;
+  HRESULT get_TimerInterval(std::int32_t* value) override;
+  HRESULT put_TimerInterval(std::int32_t value) override;
+  HRESULT MousePosition(IKivPoint2D** point) override;
+  HRESULT ChartRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
+  HRESULT StopMouse() override;
+  HRESULT AboutBox() override;
+  HRESULT get_ChartLink(std::int32_t* value) override;
+  HRESULT get_ClipPoints(VARIANT_BOOL* value) override;
+  HRESULT put_ClipPoints(VARIANT_BOOL value) override;
+  HRESULT get_Cursor(std::int16_t* value) override;
+  HRESULT put_Cursor(std::int16_t value) override;
+  HRESULT get_DragCursor(std::int16_t* value) override;
+  HRESULT put_DragCursor(std::int16_t value) override;
+  HRESULT get_DragMode(std::int32_t* value) override;
+  HRESULT put_DragMode(std::int32_t value) override;
+  HRESULT get_Enabled(VARIANT_BOOL* value) override;
+  HRESULT put_Enabled(VARIANT_BOOL value) override;
+  HRESULT get_Visible(VARIANT_BOOL* value) override;
+  HRESULT put_Visible(VARIANT_BOOL value) override;
+  HRESULT get_Left(std::int32_t* value) override;
+  HRESULT put_Left(std::int32_t value) override;
+  HRESULT get_Top(std::int32_t* value) override;
+  HRESULT put_Top(std::int32_t value) override;
+  HRESULT get_Width(std::int32_t* value) override;
+  HRESULT put_Width(std::int32_t value) override;
+  HRESULT get_Height(std::int32_t* value) override;
+  HRESULT put_Height(std::int32_t value) override;
+
+  // ---- Host protocols
+  // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With
+  // metafile bounds and no target device the chart is drawn into the bounds; with a
+  // target device and no metafile bounds (printing for the host) the control's snapshot
+  // is replayed; otherwise the chart is drawn for the screen.
+  HRESULT ViewDraw(std::uint32_t aspect, const com::DVTARGETDEVICE* targetDevice, gdi::DeviceContext* dc,
+                   const TRect* bounds, const TRect* metafileBounds);
+  // Performs a verb (see Verbs).
+  HRESULT DoVerb(std::int32_t verb);
+  static const std::vector<TKivVerb>& Verbs();
+  // The host placed the control: position and clip rectangles.
+  HRESULT SetObjectRects(const TRect& position, const TRect& clip);
+  const TRect& ClipRect() const { return clipRect_; }
+  // The host's ambient design mode, reported at activation.
+  void SetDesignMode(bool designing);
+
+  // Event sink and property-change sink of the host; null disconnects.
+  void ConnectEvents(ITChartEvents* sink);
+  void SetPropertyNotifySink(com::IPropertyNotifySink* sink);
+
+  // The anti-aliased display: each frame is rendered at twice the size and reduced.
+  bool UseAntiAlias() const { return useAntiAlias_; }
+  void SetUseAntiAlias(bool v);
+
+  // The control's entry in the process-wide snapshot list, or -1.
+  std::int32_t SnapshotIndex() const { return snapshotIndex_; }
+  // Renders a new snapshot of the chart for host printing and remembers its index.
+  void TakeSnapshot();
+
+  // The last position computed by MousePosition.
+  double MouseX() const { return mouseX_; }
+  double MouseY() const { return mouseY_; }
+  void SetMouseX(double v) { mouseX_ = v; }
+  void SetMouseY(double v) { mouseY_ = v; }
+
+  // Loads charts for the import verb; the default reports that loading is not available.
+  static void SetImportLoader(TImportLoader loader);
+
+ protected:
+  ~TTChart() override;
+  void* QueryOther(const com::IID& iid) override;
+
+ private:
+  void ChartAfterDraw();
+  void AntiAliasPass();
+  void Import();
+
+  std::unique_ptr<TChartChart> chart_;
+  bool antiAliasBusy_ = false;
+  bool useAntiAlias_ = false;
+  std::unique_ptr<win::Timer> timer_;
+  com::ComPtr<ITChartEvents> events_;
+  com::ComPtr<com::IPropertyNotifySink> propertySink_;
+  TRect clipRect_;
+  std::int32_t snapshotIndex_ = -1;
+  double mouseX_ = 0, mouseY_ = 0;
+};
+
+// The number of snapshots in the process-wide list.
+int SnapshotCount();
+
+}  // namespace kiv
