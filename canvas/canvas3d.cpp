@@ -26,73 +26,76 @@ gdi::Brush SolidBrush(TColor color) {
   return b;
 }
 
-// The gradient fill's primitives drawn on a canvas. Its clips nest on a stack of their own,
-// so that they never disturb the region a caller's ClipRectangle saved.
-class CanvasGradientSink final : public TGradientSink {
- public:
-  explicit CanvasGradientSink(TKivCanvas3D& canvas) : canvas_(canvas), dc_(canvas.WorkingCanvas()) {}
-
-  void FillRect(const TRect& r, TColor color) override {
-    Solid(color);
-    dc_.FillRect(r);
-  }
-  void FrameRect(const TRect& r, TColor color) override {
-    Solid(color);
-    dc_.FillRect({r.left, r.top, r.right, r.top + 1});
-    if (r.bottom - 1 > r.top) dc_.FillRect({r.left, r.bottom - 1, r.right, r.bottom});
-    dc_.FillRect({r.left, r.top + 1, r.left + 1, r.bottom - 1});
-    if (r.right - 1 > r.left) dc_.FillRect({r.right - 1, r.top + 1, r.right, r.bottom - 1});
-  }
-  void FillEllipse(const TRect& r, TColor color) override {
-    if (canvas_.Pen().Style != gdi::PenStyle::Clear) {
-      gdi::Pen p = canvas_.Pen();
-      p.Style = gdi::PenStyle::Clear;
-      canvas_.SetPen(p);
-    }
-    Solid(color);
-    dc_.Ellipse(r);
-  }
-  void ClipRect(const TRect& r) override {
-    Push();
-    dc_.IntersectClipRect(r);
-  }
-  void ClipRoundRect(const TRect& r, int cornerSize) override {
-    Push();
-    dc_.IntersectClipRoundRect(r, cornerSize, cornerSize);
-  }
-  void ClipPolygon(const TPoint* points, int count) override {
-    Push();
-    dc_.IntersectClipPolygon(points, count, gdi::ALTERNATE);
-  }
-  void UnClip() override {
-    if (saved_.empty()) return;
-    const std::optional<gdi::Region>& r = saved_.back();
-    dc_.SelectClipRegion(r ? &*r : nullptr);
-    saved_.pop_back();
-  }
-  bool Monochrome() const override { return canvas_.Monochrome(); }
-  TColor ResolveColor(TColor color) const override { return gdi::ColorToRGB(color); }
-
-  ~CanvasGradientSink() override {
-    while (!saved_.empty()) UnClip();
-  }
-
- private:
-  void Solid(TColor color) {
-    gdi::Brush b = canvas_.Brush();
-    b.Style = gdi::BrushStyle::Solid;
-    b.Color = color;
-    b.Pattern.reset();
-    canvas_.SetBrush(b);
-  }
-  void Push() { saved_.push_back(dc_.ClipRegion()); }
-
-  TKivCanvas3D& canvas_;
-  gdi::DeviceContext& dc_;
-  std::vector<std::optional<gdi::Region>> saved_;
-};
-
 }  // namespace
+
+// ---- TCanvasGradientSink ------------------------------------------------------------------
+
+TCanvasGradientSink::TCanvasGradientSink(TCanvas3D& canvas) : canvas_(canvas) {}
+
+TCanvasGradientSink::~TCanvasGradientSink() {
+  while (!saved_.empty()) UnClip();
+}
+
+void TCanvasGradientSink::Solid(TColor color) {
+  gdi::Brush b = canvas_.Brush();
+  b.Style = gdi::BrushStyle::Solid;
+  b.Color = color;
+  b.Pattern.reset();
+  canvas_.SetBrush(b);
+}
+
+void TCanvasGradientSink::FillRect(const TRect& r, TColor color) {
+  Solid(color);
+  canvas_.FillRect(r);
+}
+
+void TCanvasGradientSink::FrameRect(const TRect& r, TColor color) {
+  Solid(color);
+  canvas_.FillRect({r.left, r.top, r.right, r.top + 1});
+  if (r.bottom - 1 > r.top) canvas_.FillRect({r.left, r.bottom - 1, r.right, r.bottom});
+  if (r.bottom - 1 > r.top + 1) {
+    canvas_.FillRect({r.left, r.top + 1, r.left + 1, r.bottom - 1});
+    if (r.right - 1 > r.left) canvas_.FillRect({r.right - 1, r.top + 1, r.right, r.bottom - 1});
+  }
+}
+
+void TCanvasGradientSink::FillEllipse(const TRect& r, TColor color) {
+  if (!canvas_.PenClear()) {
+    gdi::Pen p = canvas_.Pen();
+    p.Style = gdi::PenStyle::Clear;
+    canvas_.SetPen(p);
+  }
+  Solid(color);
+  canvas_.Ellipse(r.left, r.top, r.right, r.bottom);
+}
+
+void TCanvasGradientSink::Push() { saved_.push_back(canvas_.Handle().ClipRegion()); }
+
+void TCanvasGradientSink::ClipRect(const TRect& r) {
+  Push();
+  canvas_.Handle().IntersectClipRect(r);
+}
+
+void TCanvasGradientSink::ClipRoundRect(const TRect& r, int cornerSize) {
+  Push();
+  canvas_.Handle().IntersectClipRoundRect(r, cornerSize, cornerSize);
+}
+
+void TCanvasGradientSink::ClipPolygon(const TPoint* points, int count) {
+  Push();
+  canvas_.Handle().IntersectClipPolygon(points, count, gdi::ALTERNATE);
+}
+
+void TCanvasGradientSink::UnClip() {
+  if (saved_.empty()) return;
+  const std::optional<gdi::Region>& r = saved_.back();
+  canvas_.Handle().SelectClipRegion(r ? &*r : nullptr);
+  saved_.pop_back();
+}
+
+bool TCanvasGradientSink::Monochrome() const { return canvas_.Monochrome(); }
+
+TColor TCanvasGradientSink::ResolveColor(TColor color) const { return gdi::ColorToRGB(color); }
 
 struct TKivCanvas3D::SavedClip {
   bool hadClip = false;
@@ -398,7 +401,7 @@ void TKivCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor end
   const gdi::Pen pen = Pen();
   const gdi::Brush brush = Brush();
   {
-    CanvasGradientSink sink(*this);
+    TCanvasGradientSink sink(*this);
     kiv::GradientFill(sink, rect, startColor, endColor, direction, balance);
   }
   SetPen(pen);
@@ -557,7 +560,7 @@ void TKivCanvas3D::OutlineText(int x, int y, std::string_view text) {
     const TRect area = TextRect(x, y, text);
     dc.SelectClipPath();
     {
-      CanvasGradientSink sink(*this);
+      TCanvasGradientSink sink(*this);
       gradient->Draw(sink, area);
     }
     dc.SelectClipRegion(previous ? &*previous : nullptr);

@@ -14,15 +14,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/gradient.h"
 
 namespace kiv {
 
 class TView3DOptions;
-enum TGradientDirection : std::uint8_t;
 
 enum TCanvasSurfaceStyle : std::uint8_t { tcsSolid, tcsWire, tcsDot };
 
@@ -153,6 +155,10 @@ class TCanvas3D : public TKivCanvas {
   // Unless the brush is clear, fills in the first colour.
   virtual void Triangle3D(const std::array<TPoint3D, 3>& points, const std::array<TColor, 3>& colors) = 0;
   virtual void TriangleWithZ(const TPoint& p1, const TPoint& p2, const TPoint& p3, int z) = 0;
+  // The ellipse in rect turned by angle degrees around its centre, on the plane z.
+  virtual void RotatedEllipse(const TRect& rect, int z, double angle) = 0;
+  // The image stretched over rect on the plane z, one cell per image pixel.
+  virtual void StretchDrawZ(const TRect& rect, int z, const gdi::Bitmap* image) = 0;
 
   // ---- Other forms -----------------------------------------------------------------------
   void Rectangle(const TRect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
@@ -183,6 +189,33 @@ class TCanvas3D : public TKivCanvas {
   TView3DOptions* view3DOptions_ = nullptr;
   bool isOrthogonal_ = false;
   TPoint3DFloat rotationCenter_;
+};
+
+// Draws the primitives of a gradient fill on a canvas: bands with FillRect, ellipses with a
+// clear pen, all in a solid brush of the band's colour. Its clips nest on a stack of their
+// own (on the canvas's device), so they never disturb the region a caller's ClipRectangle
+// saved. Usage: TCanvasGradientSink sink(canvas); gradient.Draw(sink, rect);
+class TCanvasGradientSink final : public TGradientSink {
+ public:
+  explicit TCanvasGradientSink(TCanvas3D& canvas);
+  ~TCanvasGradientSink() override;  // removes clips left open
+
+  void FillRect(const TRect& r, TColor color) override;
+  void FrameRect(const TRect& r, TColor color) override;
+  void FillEllipse(const TRect& r, TColor color) override;
+  void ClipRect(const TRect& r) override;
+  void ClipRoundRect(const TRect& r, int cornerSize) override;
+  void ClipPolygon(const TPoint* points, int count) override;
+  void UnClip() override;
+  bool Monochrome() const override;
+  TColor ResolveColor(TColor color) const override;
+
+ private:
+  void Solid(TColor color);
+  void Push();
+
+  TCanvas3D& canvas_;
+  std::vector<std::optional<gdi::Region>> saved_;
 };
 
 class TKivCanvas3D : public TCanvas3D {
@@ -295,10 +328,8 @@ class TKivCanvas3D : public TCanvas3D {
   virtual void FreeBuffer();
   // Block-copies the whole buffer to the destination at (x, y).
   virtual void CopyBuffer(int x, int y, gdi::DeviceContext& destination);
-  // The ellipse in rect turned by angle degrees around its centre, on the plane z.
-  virtual void RotatedEllipse(const TRect& rect, int z, double angle);
-  // The image stretched over rect on the plane z, one cell per image pixel.
-  virtual void StretchDrawZ(const TRect& rect, int z, const gdi::Bitmap* image);
+  void RotatedEllipse(const TRect& rect, int z, double angle) override;
+  void StretchDrawZ(const TRect& rect, int z, const gdi::Bitmap* image) override;
 
   // Projects (x, y, z) to the screen.
   void Project3D(int& x, int& y, int z) const;

@@ -60,30 +60,7 @@ void Gradients(TKivCanvas3D& c, int x0, int y0) {
   radial.SetEndColor(clGreen);
   radial.SetRadialX(-15);
   radial.SetRadialY(-10);
-  struct Sink final : TGradientSink {
-    explicit Sink(TKivCanvas3D& canvas) : c(canvas) {}
-    void FillRect(const TRect& r, TColor color) override {
-      c.SetBrushStyle(bsSolid);
-      c.SetBrushColor(color);
-      c.FillRect(r);
-    }
-    void FrameRect(const TRect& r, TColor color) override {
-      FillRect({r.left, r.top, r.right, r.top + 1}, color);
-      FillRect({r.left, r.bottom - 1, r.right, r.bottom}, color);
-      FillRect({r.left, r.top, r.left + 1, r.bottom}, color);
-      FillRect({r.right - 1, r.top, r.right, r.bottom}, color);
-    }
-    void FillEllipse(const TRect& r, TColor color) override {
-      c.SetPenStyle(psClear);
-      c.SetBrushStyle(bsSolid);
-      c.SetBrushColor(color);
-      c.Ellipse(r);
-    }
-    void ClipRect(const TRect& r) override { c.ClipRectangle(r); }
-    void ClipRoundRect(const TRect& r, int size) override { c.ClipRoundRect(r, size, size); }
-    void UnClip() override { c.UnClipRectangle(); }
-    TKivCanvas3D& c;
-  } sink(c);
+  TCanvasGradientSink sink(c);
   mid.Draw(sink, {x0 + 510, y0 + 132, x0 + 604, y0 + 202});
   radial.Draw(sink, {x0 + 612, y0 + 132, x0 + 706, y0 + 202}, 20);
   c.ResetState();
