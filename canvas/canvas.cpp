@@ -14,48 +14,37 @@ namespace kiv {
 
 namespace {
 
-gdi::PenStyle ToDevice(TPenStyle s) {
-  switch (s) {
-    case psSolid: return gdi::PenStyle::Solid;
-    case psDash: return gdi::PenStyle::Dash;
-    case psDot: return gdi::PenStyle::Dot;
-    case psDashDot: return gdi::PenStyle::DashDot;
-    case psDashDotDot: return gdi::PenStyle::DashDotDot;
-    case psClear: return gdi::PenStyle::Clear;
-    case psInsideFrame: return gdi::PenStyle::InsideFrame;
-  }
-  return gdi::PenStyle::Solid;
-}
+// Device pen style of each TPenStyle, and end cap of each TPenEndStyle, in their order.
+constexpr gdi::PenStyle kPenStyles[] = {
+    gdi::PenStyle::Solid,      gdi::PenStyle::Dash,  gdi::PenStyle::Dot,        gdi::PenStyle::DashDot,
+    gdi::PenStyle::DashDotDot, gdi::PenStyle::Clear, gdi::PenStyle::InsideFrame};
+constexpr gdi::PenEndCap kEndCaps[] = {gdi::PenEndCap::Round, gdi::PenEndCap::Square, gdi::PenEndCap::Flat};
 
-gdi::PenEndCap ToDevice(TPenEndStyle s) {
-  switch (s) {
-    case esRound: return gdi::PenEndCap::Round;
-    case esSquare: return gdi::PenEndCap::Square;
-    case esFlat: return gdi::PenEndCap::Flat;
-  }
-  return gdi::PenEndCap::Round;
-}
+gdi::PenStyle ToDevice(TPenStyle s) { return s <= psInsideFrame ? kPenStyles[s] : gdi::PenStyle::Solid; }
+gdi::PenEndCap ToDevice(TPenEndStyle s) { return s <= esFlat ? kEndCaps[s] : gdi::PenEndCap::Round; }
 
 // Raster operation of each pen mode, in the order of TPenMode.
 constexpr int kPenModeRop[16] = {
-    gdi::R2_BLACK,       gdi::R2_WHITE,       gdi::R2_NOP,         gdi::R2_NOT,
-    gdi::R2_COPYPEN,     gdi::R2_NOTCOPYPEN,  gdi::R2_MERGEPENNOT, gdi::R2_MASKPENNOT,
-    gdi::R2_MERGENOTPEN, gdi::R2_MASKNOTPEN,  gdi::R2_MERGEPEN,    gdi::R2_NOTMERGEPEN,
-    gdi::R2_MASKPEN,     gdi::R2_NOTMASKPEN,  gdi::R2_XORPEN,      gdi::R2_NOTXORPEN};
+    gdi::R2_BLACK,       gdi::R2_WHITE,      gdi::R2_NOP,         gdi::R2_NOT,
+    gdi::R2_COPYPEN,     gdi::R2_NOTCOPYPEN, gdi::R2_MERGEPENNOT, gdi::R2_MASKPENNOT,
+    gdi::R2_MERGENOTPEN, gdi::R2_MASKNOTPEN, gdi::R2_MERGEPEN,    gdi::R2_NOTMERGEPEN,
+    gdi::R2_MASKPEN,     gdi::R2_NOTMASKPEN, gdi::R2_XORPEN,      gdi::R2_NOTXORPEN};
+
+// Hatch of each hatched TBrushStyle, from bsHorizontal on.
+constexpr gdi::HatchStyle kHatches[] = {gdi::HatchStyle::Horizontal, gdi::HatchStyle::Vertical,
+                                        gdi::HatchStyle::FDiagonal,  gdi::HatchStyle::BDiagonal,
+                                        gdi::HatchStyle::Cross,      gdi::HatchStyle::DiagCross};
 
 void SetBrushStyleOf(gdi::Brush& b, TBrushStyle s) {
-  b.Style = gdi::BrushStyle::Solid;
-  switch (s) {
-    case bsSolid: break;
-    case bsClear: b.Style = gdi::BrushStyle::Clear; break;
-    case bsHorizontal: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::Horizontal; break;
-    case bsVertical: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::Vertical; break;
-    case bsFDiagonal: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::FDiagonal; break;
-    case bsBDiagonal: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::BDiagonal; break;
-    case bsCross: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::Cross; break;
-    case bsDiagCross: b.Style = gdi::BrushStyle::Hatch; b.Hatch = gdi::HatchStyle::DiagCross; break;
+  if (s == bsClear) {
+    b.Style = gdi::BrushStyle::Clear;
+  } else if (s >= bsHorizontal && s <= bsDiagCross) {
+    b.Style = gdi::BrushStyle::Hatch;
+    b.Hatch = kHatches[s - bsHorizontal];
+  } else {
+    b.Style = gdi::BrushStyle::Solid;
   }
-  if (b.Style != gdi::BrushStyle::Pattern) b.Pattern.reset();
+  b.Pattern.reset();
 }
 
 }  // namespace
@@ -104,17 +93,9 @@ void TKivCanvas::SetPenStyle(TPenStyle style) {
 }
 
 TPenStyle TKivCanvas::PenStyle() const {
-  switch (Pen().Style) {
-    case gdi::PenStyle::Solid: return psSolid;
-    case gdi::PenStyle::Dash: return psDash;
-    case gdi::PenStyle::Dot:
-    case gdi::PenStyle::Alternate: return psDot;
-    case gdi::PenStyle::DashDot: return psDashDot;
-    case gdi::PenStyle::DashDotDot: return psDashDotDot;
-    case gdi::PenStyle::Clear: return psClear;
-    case gdi::PenStyle::InsideFrame: return psInsideFrame;
-  }
-  return psSolid;
+  // The device's styles up to InsideFrame have the values of TPenStyle.
+  const gdi::PenStyle s = Pen().Style;
+  return s == gdi::PenStyle::Alternate ? psDot : static_cast<TPenStyle>(s);
 }
 
 void TKivCanvas::SetBrush(const gdi::Brush& brush) {
@@ -137,20 +118,14 @@ void TKivCanvas::SetBrushStyle(TBrushStyle style) {
 TBrushStyle TKivCanvas::BrushStyle() const {
   const gdi::Brush& b = Brush();
   switch (b.Style) {
-    case gdi::BrushStyle::Solid:
-    case gdi::BrushStyle::Pattern: return bsSolid;
-    case gdi::BrushStyle::Clear: return bsClear;
-    case gdi::BrushStyle::Hatch: break;
+    case gdi::BrushStyle::Clear:
+      return bsClear;
+    case gdi::BrushStyle::Hatch:
+      // The device's hatches run in the order of the hatched brush styles.
+      return static_cast<TBrushStyle>(bsHorizontal + static_cast<int>(b.Hatch));
+    default:
+      return bsSolid;
   }
-  switch (b.Hatch) {
-    case gdi::HatchStyle::Horizontal: return bsHorizontal;
-    case gdi::HatchStyle::Vertical: return bsVertical;
-    case gdi::HatchStyle::FDiagonal: return bsFDiagonal;
-    case gdi::HatchStyle::BDiagonal: return bsBDiagonal;
-    case gdi::HatchStyle::Cross: return bsCross;
-    case gdi::HatchStyle::DiagCross: return bsDiagCross;
-  }
-  return bsSolid;
 }
 
 void TKivCanvas::SetFont(const gdi::Font& font) {
@@ -220,7 +195,8 @@ void TKivCanvas::ResetState() {
   SetFontSize(10);
   SetBackColor(clWhite);
   SetBackMode(cbmTransparent);
-  if (working_->TextAlign() != (gdi::TA_LEFT | gdi::TA_TOP)) working_->SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
+  if (working_->TextAlign() != (gdi::TA_LEFT | gdi::TA_TOP))
+    working_->SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
   currentFont_ = nullptr;
 }
 
@@ -295,7 +271,8 @@ void TKivCanvas::AssignFont(TKivFont& font) {
   f.Charset = static_cast<std::uint8_t>(font.Charset());
   SetFont(f);
   fontColor_ = Monochrome() ? clBlack : font.Color();
-  if (working_->TextCharacterExtra() != font.InterCharSize()) working_->SetTextCharacterExtra(font.InterCharSize());
+  if (working_->TextCharacterExtra() != font.InterCharSize())
+    working_->SetTextCharacterExtra(font.InterCharSize());
   currentFont_ = &font;
 }
 

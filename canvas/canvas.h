@@ -158,7 +158,7 @@ class TKivBlend {
 
  private:
   TKivCanvas& canvas_;
-  TRect rect_;         // logical rectangle on the working canvas
+  TRect rect_;  // logical rectangle on the working canvas
   bool valid_ = false;
   std::unique_ptr<gdi::Bitmap> before_;
 };

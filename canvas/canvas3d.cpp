@@ -257,9 +257,8 @@ void TKivCanvas3D::SetupProjection(int maxDepth, const TRect& chartRect) {
     isPerspective_ = view3DOptions_->Perspective() > 0;
     const int width = chartRect.right - chartRect.left;
     // A chart rectangle without width has no perspective (and no division by zero).
-    perspectiveFactor_ = isPerspective_ && width != 0
-                             ? view3DOptions_->Perspective() * zoomFactor_ / 150.0 / width
-                             : 0;
+    perspectiveFactor_ =
+        isPerspective_ && width != 0 ? view3DOptions_->Perspective() * zoomFactor_ / 150.0 / width : 0;
   }
 }
 
@@ -271,9 +270,9 @@ void TKivCanvas3D::Project3D(int& x, int& y, int z) const {
     return;
   }
   const double X = x - xCenter_, Y = y - yCenter_, Z = z - zCenter_;
-  const double f = isPerspective_
-                       ? zoomFactor_ - (X * dx_ - Y * static_cast<double>(sinE_) + Z * dz_) * perspectiveFactor_
-                       : zoomFactor_;
+  const double f =
+      isPerspective_ ? zoomFactor_ - (X * dx_ - Y * static_cast<double>(sinE_) + Z * dz_) * perspectiveFactor_
+                     : zoomFactor_;
   x = Round((X * mxx_ + Y * mxy_ + Z * mxz_) * f) + xCenterOffset_;
   y = Round((X * myx_ + Y * myy_ + Z * myz_) * f) + yCenterOffset_;
 }
@@ -292,7 +291,8 @@ void TKivCanvas3D::Unproject(int& x, int& y, int z) {
   }
 }
 
-void TKivCanvas3D::EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas, const TRect& rect) {
+void TKivCanvas3D::EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas,
+                            const TRect& rect) {
   if (bufferedDisplay_ && buffer_) {
     CopyBuffer(rect.left, rect.top, destination);
     bufferInvalid_ = false;
@@ -387,7 +387,8 @@ void TKivCanvas3D::Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int
     const TPoint top[3] = {{rect.left, rect.bottom}, {rect.left, rect.top}, {rect.right, rect.top}};
     SetPenColor(topColor);
     dc.Polyline(top, 3);
-    const TPoint bottom[3] = {{rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left - 1, rect.bottom}};
+    const TPoint bottom[3] = {
+        {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left - 1, rect.bottom}};
     SetPenColor(bottomColor);
     dc.Polyline(bottom, 3);
     rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
@@ -396,8 +397,8 @@ void TKivCanvas3D::Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int
   ++rect.bottom;
 }
 
-void TKivCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor endColor, TGradientDirection direction,
-                                int balance) {
+void TKivCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor endColor,
+                                TGradientDirection direction, int balance) {
   const gdi::Pen pen = Pen();
   const gdi::Brush brush = Brush();
   {
@@ -509,8 +510,14 @@ void TKivCanvas3D::TextOut(int x, int y, std::string_view text) {
       shadow && (shadow->HorizSize() != 0 || shadow->VertSize() != 0)) {
     // A positive size moves the shadow, a negative one the text.
     int sx = x, sy = y;
-    if (shadow->HorizSize() > 0) sx += shadow->HorizSize(); else x -= shadow->HorizSize();
-    if (shadow->VertSize() > 0) sy += shadow->VertSize(); else y -= shadow->VertSize();
+    if (shadow->HorizSize() > 0)
+      sx += shadow->HorizSize();
+    else
+      x -= shadow->HorizSize();
+    if (shadow->VertSize() > 0)
+      sy += shadow->VertSize();
+    else
+      y -= shadow->VertSize();
     if (shadow->Color() != clNone) {
       std::unique_ptr<TKivBlend> blend;
       if (shadow->Transparency() > 0) blend = BeginBlending(TextRect(sx, sy, text), shadow->Transparency());

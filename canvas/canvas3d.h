@@ -79,8 +79,8 @@ class TCanvas3D : public TKivCanvas {
   virtual void HorizLine(int x0, int x1, int y) = 0;
   virtual void VertLine(int x, int y0, int y1) = 0;
   virtual void EraseBackground(const TRect& rect) = 0;
-  virtual void GradientFill(const TRect& rect, TColor startColor, TColor endColor, TGradientDirection direction,
-                            int balance = 50) = 0;
+  virtual void GradientFill(const TRect& rect, TColor startColor, TColor endColor,
+                            TGradientDirection direction, int balance = 50) = 0;
   // Marks the buffer invalid.
   virtual void Invalidate() = 0;
   virtual void Line(int x0, int y0, int x1, int y1) = 0;
@@ -103,16 +103,18 @@ class TCanvas3D : public TKivCanvas {
 
   // Starts a frame into destination over rect; returns the rectangle to draw in (at (0, 0)
   // when drawing into the buffer). options may be null for a 2D drawing.
-  virtual TRect BeginFrame(gdi::DeviceContext& destination, TView3DOptions* options, TColor backColor, bool is3D,
-                           const TRect& rect) = 0;
+  virtual TRect BeginFrame(gdi::DeviceContext& destination, TView3DOptions* options, TColor backColor,
+                           bool is3D, const TRect& rect) = 0;
   // Copies Monochrome from the other canvas.
   virtual void AssignSettings(const TCanvas3D& other);
   virtual void SetupProjection(int maxDepth, const TRect& chartRect) = 0;
-  virtual void EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas, const TRect& rect) = 0;
+  virtual void EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas,
+                        const TRect& rect) = 0;
   // Copies the last finished frame to the working canvas; false when there is none.
   virtual bool RepaintFromBuffer() = 0;
 
-  virtual void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z) = 0;
+  virtual void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight,
+                     int z) = 0;
   // Clips to the outline of the box rect x (z0, z1) as seen on screen.
   virtual void ClipCube(const TRect& rect, int z0, int z1) = 0;
   virtual void Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
@@ -286,7 +288,8 @@ class TKivCanvas3D : public TCanvas3D {
   void EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas, const TRect& rect) override;
   bool RepaintFromBuffer() override;
 
-  void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z) override;
+  void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight,
+             int z) override;
   void ClipCube(const TRect& rect, int z0, int z1) override;
   void Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
             int conePercent) override;
@@ -309,7 +312,8 @@ class TKivCanvas3D : public TCanvas3D {
   void PlaneFour3D(const TFourPoints& points, int z0, int z1) override;
   void PolygonWithZ(std::span<const TPoint> points, int z) override;
   void Polyline(std::span<const TPoint> points, int z) override;
-  void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides) override;
+  void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+               bool darkSides) override;
   void PyramidTrunc(const TRect& rect, int z0, int z1, int truncX, int truncZ) override;
   void RectangleWithZ(const TRect& rect, int z) override;
   void RectangleY(int left, int top, int right, int z0, int z1) override;

@@ -88,9 +88,7 @@ bool IsBackFace(const TPoint& p0, const TPoint& p1, const TPoint& p2) {
          0;
 }
 
-double Distance(const TPoint& a, const TPoint& b) {
-  return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-}
+double Distance(const TPoint& a, const TPoint& b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
 
 TPoint PointAtDistance(const TPoint& from, const TPoint& to, int distance) {
   const double d = Distance(from, to);

@@ -537,10 +537,20 @@ void TRecordingCanvas::LineTo3D(int x, int y, int z) {
 }
 
 void TRecordingCanvas::Pie3D(int xCenter, int yCenter, int xRadius, int yRadius, int z0, int z1,
-                             double startAngle, double endAngle, bool darkSides, bool drawSides, int donutPercent) {
+                             double startAngle, double endAngle, bool darkSides, bool drawSides,
+                             int donutPercent) {
   Entry e(*this, "Pie3D");
-  e.I(xCenter).I(yCenter).I(xRadius).I(yRadius).I(z0).I(z1).I(startAngle).I(endAngle).B(darkSides).B(drawSides).I(
-      donutPercent);
+  e.I(xCenter)
+      .I(yCenter)
+      .I(xRadius)
+      .I(yRadius)
+      .I(z0)
+      .I(z1)
+      .I(startAngle)
+      .I(endAngle)
+      .B(darkSides)
+      .B(drawSides)
+      .I(donutPercent);
   TKivCanvas3D::Pie3D(xCenter, yCenter, xRadius, yRadius, z0, z1, startAngle, endAngle, darkSides, drawSides,
                       donutPercent);
 }
@@ -551,7 +561,8 @@ void TRecordingCanvas::Plane3D(const TPoint& a, const TPoint& b, int z0, int z1)
   TKivCanvas3D::Plane3D(a, b, z0, z1);
 }
 
-void TRecordingCanvas::PlaneWithZ(const TPoint& p1, const TPoint& p2, const TPoint& p3, const TPoint& p4, int z) {
+void TRecordingCanvas::PlaneWithZ(const TPoint& p1, const TPoint& p2, const TPoint& p3, const TPoint& p4,
+                                  int z) {
   Entry e(*this, "PlaneWithZ");
   e.P(p1).P(p2).P(p3).P(p4).I(z);
   TKivCanvas3D::PlaneWithZ(p1, p2, p3, p4, z);
@@ -631,7 +642,8 @@ void TRecordingCanvas::TextOut3D(int x, int y, int z, std::string_view text) {
   TKivCanvas3D::TextOut3D(x, y, z, text);
 }
 
-void TRecordingCanvas::Triangle3D(const std::array<TPoint3D, 3>& points, const std::array<TColor, 3>& colors) {
+void TRecordingCanvas::Triangle3D(const std::array<TPoint3D, 3>& points,
+                                  const std::array<TColor, 3>& colors) {
   Entry e(*this, "Triangle3D");
   for (const TPoint3D& p : points) e.I(p.x).I(p.y).I(p.z);
   for (TColor c : colors) e.C(c);

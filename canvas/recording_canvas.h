@@ -28,12 +28,12 @@
 namespace kiv {
 
 struct TCanvasCall {
-  std::string Name;           // the operation, e.g. "Rectangle"
-  std::string ArgText;        // the arguments as written by ToString
-  std::vector<double> Args;   // numeric arguments in order (rects as four values, Booleans 0/1)
-  std::vector<TPoint> Points; // point arguments in order (single points and point lists)
-  std::string Text;           // the text argument
-  int Depth = 0;              // 0 when called from outside the canvas
+  std::string Name;            // the operation, e.g. "Rectangle"
+  std::string ArgText;         // the arguments as written by ToString
+  std::vector<double> Args;    // numeric arguments in order (rects as four values, Booleans 0/1)
+  std::vector<TPoint> Points;  // point arguments in order (single points and point lists)
+  std::string Text;            // the text argument
+  int Depth = 0;               // 0 when called from outside the canvas
 
   // The attributes in effect when the call was made.
   gdi::Pen Pen;
@@ -116,7 +116,8 @@ class TRecordingCanvas : public TKivCanvas3D {
                    const TRect& rect) override;
   void SetupProjection(int maxDepth, const TRect& chartRect) override;
   void EndFrame(gdi::DeviceContext& destination, gdi::DeviceContext& panelCanvas, const TRect& rect) override;
-  void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z) override;
+  void Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight,
+             int z) override;
   void ClipCube(const TRect& rect, int z0, int z1) override;
   void Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
             int conePercent) override;
@@ -139,7 +140,8 @@ class TRecordingCanvas : public TKivCanvas3D {
   void PlaneFour3D(const TFourPoints& points, int z0, int z1) override;
   void PolygonWithZ(std::span<const TPoint> points, int z) override;
   void Polyline(std::span<const TPoint> points, int z) override;
-  void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides) override;
+  void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+               bool darkSides) override;
   void PyramidTrunc(const TRect& rect, int z0, int z1, int truncX, int truncZ) override;
   void RectangleWithZ(const TRect& rect, int z) override;
   void RectangleY(int left, int top, int right, int z0, int z1) override;

@@ -31,7 +31,7 @@ void Caption(TKivCanvas3D& c, int x, int y, const std::string& text) {
 
 void Gradients(TKivCanvas3D& c, int x0, int y0) {
   Caption(c, x0, y0, "Gradients: white to navy, every direction, balance 50");
-  const char* names[] = {"TopBottom", "BottomTop", "LeftRight", "RightLeft",
+  const char* names[] = {"TopBottom",  "BottomTop",   "LeftRight",      "RightLeft",
                          "FromCenter", "FromTopLeft", "FromBottomLeft", "Radial"};
   TKivFont small;
   small.SetSize(7);
@@ -42,7 +42,8 @@ void Gradients(TKivCanvas3D& c, int x0, int y0) {
     c.AssignFont(small);
     c.TextOut(x, y0 + 92, names[d]);
   }
-  Caption(c, x0, y0 + 112, "Balance 10, 30, 50, 70, 90 (top to bottom), mid colour, gradient through the chart's own class");
+  Caption(c, x0, y0 + 112,
+          "Balance 10, 30, 50, 70, 90 (top to bottom), mid colour, gradient through the chart's own class");
   for (int i = 0; i < 5; ++i) {
     const int x = x0 + i * 102;
     c.GradientFill({x, y0 + 132, x + 94, y0 + 202}, clYellow, clRed, gdTopBottom, 10 + 20 * i);
@@ -140,8 +141,8 @@ void BoxOutline(TKivCanvas3D& c, const TRect& r, int depth, TColor front, TColor
   c.SetPenColor(back);
   c.RectangleWithZ(r, depth);
   c.SetPenColor(clGray);
-  for (const TPoint p : {TPoint{r.left, r.top}, TPoint{r.right, r.top}, TPoint{r.right, r.bottom},
-                         TPoint{r.left, r.bottom}})
+  for (const TPoint p :
+       {TPoint{r.left, r.top}, TPoint{r.right, r.top}, TPoint{r.right, r.bottom}, TPoint{r.left, r.bottom}})
     c.ZLine3D(p.x, p.y, 0, depth);
   c.SetPenColor(front);
   c.SetPenWidth(2);

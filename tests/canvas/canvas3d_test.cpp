@@ -52,11 +52,9 @@ TEST_P(OrthoAngle, GivesDepthShift) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, OrthoAngle,
-                         ::testing::Values(OrthoCase{45, 1, 1},
-                                           OrthoCase{90, 1, 1},     // cos below 0.01
-                                           OrthoCase{135, -1, 1},   // 180 - 135 = 45
-                                           OrthoCase{0, 1, 0},
-                                           OrthoCase{60, 1, std::tan(60 * M_PI / 180)}));
+                         ::testing::Values(OrthoCase{45, 1, 1}, OrthoCase{90, 1, 1},  // cos below 0.01
+                                           OrthoCase{135, -1, 1},                     // 180 - 135 = 45
+                                           OrthoCase{0, 1, 0}, OrthoCase{60, 1, std::tan(60 * M_PI / 180)}));
 
 TEST_F(Projection, ZoomAndOffsetsScaleAroundTheCentre) {
   options.SetZoom(200);
@@ -190,7 +188,8 @@ TEST_F(Projection, ClipCubeOutlines) {
   const TCanvasCall* clip = canvas.First("ClipPolygon");
   ASSERT_NE(clip, nullptr);
   // (l,b,0) (l,t,0) higher of (r,t,0)/(l,t,20) (r,t,20) righter of (r,t,0)/(r,b,20) (r,b,0)
-  EXPECT_EQ(clip->Points, (std::vector<TPoint>{{10, 50}, {10, 10}, {30, -10}, {70, -10}, {70, 30}, {50, 50}}));
+  EXPECT_EQ(clip->Points,
+            (std::vector<TPoint>{{10, 50}, {10, 10}, {30, -10}, {70, -10}, {70, 30}, {50, 50}}));
   canvas.UnClipRectangle();
 
   // Rotated views below 270 degrees are not clipped.

@@ -1,8 +1,8 @@
+#include "canvas/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "canvas/geometry.h"
 
 using namespace kiv;
 
@@ -26,27 +26,27 @@ TEST_P(PointInLineTest, Hits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointInLineTest,
-    ::testing::Values(LineCase{{5, 5}, {0, 0}, {10, 10}, 0, true},      // on the diagonal
-                      LineCase{{5, 6}, {0, 0}, {10, 10}, 0, false},     // one pixel off a diagonal
-                      LineCase{{5, 0}, {0, 0}, {10, 0}, 0, true},       // on a horizontal
-                      LineCase{{5, 1}, {0, 0}, {10, 0}, 0, false},      // a pixel above
-                      LineCase{{0, 0}, {0, 0}, {10, 0}, 0, true},       // an end
-                      LineCase{{12, 0}, {0, 0}, {10, 0}, 0, false},     // beyond the end
-                      LineCase{{12, 0}, {0, 0}, {10, 0}, 2, true},      // within the tolerance
-                      LineCase{{13, 0}, {0, 0}, {10, 0}, 2, false},     // past the tolerance
-                      LineCase{{-2, 0}, {0, 0}, {10, 0}, 2, true},      // before the start
-                      LineCase{{0, 15}, {0, 0}, {0, 10}, 4, false},     // vertical, past the end
-                      LineCase{{3, 3}, {3, 3}, {3, 3}, 5, false},       // zero-length segment
+    ::testing::Values(LineCase{{5, 5}, {0, 0}, {10, 10}, 0, true},   // on the diagonal
+                      LineCase{{5, 6}, {0, 0}, {10, 10}, 0, false},  // one pixel off a diagonal
+                      LineCase{{5, 0}, {0, 0}, {10, 0}, 0, true},    // on a horizontal
+                      LineCase{{5, 1}, {0, 0}, {10, 0}, 0, false},   // a pixel above
+                      LineCase{{0, 0}, {0, 0}, {10, 0}, 0, true},    // an end
+                      LineCase{{12, 0}, {0, 0}, {10, 0}, 0, false},  // beyond the end
+                      LineCase{{12, 0}, {0, 0}, {10, 0}, 2, true},   // within the tolerance
+                      LineCase{{13, 0}, {0, 0}, {10, 0}, 2, false},  // past the tolerance
+                      LineCase{{-2, 0}, {0, 0}, {10, 0}, 2, true},   // before the start
+                      LineCase{{0, 15}, {0, 0}, {0, 10}, 4, false},  // vertical, past the end
+                      LineCase{{3, 3}, {3, 3}, {3, 3}, 5, false},    // zero-length segment
                       LineCase{{100000, 100000}, {0, 0}, {200000, 200000}, 0, true}));  // no overflow
 
 TEST(PointInPolygon, EvenOdd) {
   const std::vector<TPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   EXPECT_TRUE(PointInPolygon({5, 5}, square));
-  EXPECT_TRUE(PointInPolygon({0, 0}, square));     // top-left edge belongs
-  EXPECT_FALSE(PointInPolygon({10, 5}, square));   // right edge does not
-  EXPECT_FALSE(PointInPolygon({5, 10}, square));   // nor the bottom edge
+  EXPECT_TRUE(PointInPolygon({0, 0}, square));    // top-left edge belongs
+  EXPECT_FALSE(PointInPolygon({10, 5}, square));  // right edge does not
+  EXPECT_FALSE(PointInPolygon({5, 10}, square));  // nor the bottom edge
   EXPECT_FALSE(PointInPolygon({-1, 5}, square));
-  EXPECT_FALSE(PointInPolygon({5, 5}, {}));        // empty polygon
+  EXPECT_FALSE(PointInPolygon({5, 5}, {}));  // empty polygon
   // A self-overlapping star: the centre is covered twice, hence outside.
   const std::vector<TPoint> star{{0, 4}, {10, 4}, {2, 10}, {5, 0}, {8, 10}};
   EXPECT_FALSE(PointInPolygon({5, 5}, star));
@@ -65,7 +65,7 @@ TEST(PointInTriangle, VerticalAndHorizontal) {
 TEST(PointInEllipse, InsideBorderAndDegenerate) {
   const TRect r{0, 0, 20, 10};  // centre (10, 5), radii 10 and 5
   EXPECT_TRUE(PointInEllipse({10, 5}, r));
-  EXPECT_TRUE(PointInEllipse({0, 5}, r));   // on the rim
+  EXPECT_TRUE(PointInEllipse({0, 5}, r));  // on the rim
   EXPECT_TRUE(PointInEllipse({10, 0}, r));
   EXPECT_FALSE(PointInEllipse({1, 1}, r));
   EXPECT_FALSE(PointInEllipse({3, 3}, TRect{3, 0, 4, 10}));  // width 1: no horizontal radius
