@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <span>
 
 #include "canvas/brush.h"
 #include "canvas/canvas3d.h"
@@ -30,43 +29,6 @@ const TPropInfo kExtendedProps[] = {
     prop::LegacyOrdinal<E, &E::SetAnimatedZoomSteps>("AnimatedZoomSteps", TPropKind::Integer),
 };
 
-// Gradient fills on the panel's canvas.
-class PanelGradientSink final : public TGradientSink {
- public:
-  explicit PanelGradientSink(TCanvas3D& canvas) : c_(canvas) {}
-
-  void FillRect(const TRect& r, TColor color) override {
-    c_.SetPenStyle(psClear);
-    c_.SetBrushStyle(bsSolid);
-    c_.SetBrushColor(color);
-    c_.FillRect(r);
-  }
-  void FrameRect(const TRect& r, TColor color) override {
-    c_.SetBrushStyle(bsClear);
-    c_.SetPenStyle(psSolid);
-    c_.SetPenWidth(1);
-    c_.SetPenColor(color);
-    c_.Rectangle(r);
-  }
-  void FillEllipse(const TRect& r, TColor color) override {
-    c_.SetPenStyle(psClear);
-    c_.SetBrushStyle(bsSolid);
-    c_.SetBrushColor(color);
-    c_.Ellipse(r);
-  }
-  void ClipRect(const TRect& r) override { c_.ClipRectangle(r); }
-  void ClipRoundRect(const TRect& r, int cornerSize) override { c_.ClipRoundRect(r, cornerSize, cornerSize); }
-  void ClipPolygon(const TPoint* points, int count) override {
-    c_.ClipPolygon(std::span<const TPoint>(points, static_cast<std::size_t>(std::max(count, 0))));
-  }
-  void UnClip() override { c_.UnClipRectangle(); }
-  bool Monochrome() const override { return c_.Monochrome(); }
-  TColor ResolveColor(TColor color) const override { return gdi::ColorToRGB(color); }
-
- private:
-  TCanvas3D& c_;
-};
-
 // The image drawn flat at rect's corner (stretched into rect when asked), with its
 // transparent colour (the bottom-left pixel) left out when the picture says so.
 void DrawImage(TCanvas3D& c, const TRect& r, const gdi::Bitmap& image, bool transparent, bool stretch) {
@@ -78,14 +40,6 @@ void DrawImage(TCanvas3D& c, const TRect& r, const gdi::Bitmap& image, bool tran
   } else {
     c.Draw(r.left, r.top, &image);
   }
-}
-
-// The image stretched over rect on the plane z, cell by cell where the canvas can.
-void DrawImageOnPlane(TCanvas3D& c, const TRect& r, int z, const gdi::Bitmap& image) {
-  if (auto* kc = dynamic_cast<TKivCanvas3D*>(&c))
-    kc->StretchDrawZ(r, z, &image);
-  else
-    c.StretchDraw(c.Calc3DRect(r, z), &image);
 }
 
 }  // namespace
@@ -201,7 +155,7 @@ void TCustomKivPanelExtended::PanelPaint(const TRect& rect) {
 
 void TCustomKivPanelExtended::FillBackground(const TRect& rect) {
   if (gradient_ && gradient_->Visible()) {
-    PanelGradientSink sink(Canvas());
+    TCanvasGradientSink sink(Canvas());
     gradient_->Draw(sink, rect);
   } else {
     FillPanelColor(rect);
@@ -220,7 +174,7 @@ void TCustomKivPanelExtended::DrawBackImage(const TRect& rect, int z) {
     else if (c.IsOrthogonal())
       DrawImage(c, c.Calc3DRect(rect, z), image, transparent, true);
     else
-      DrawImageOnPlane(c, rect, z, image);
+      c.StretchDrawZ(rect, z, &image);
     return;
   }
 
@@ -249,7 +203,7 @@ void TCustomKivPanelExtended::DrawBackImage(const TRect& rect, int z) {
         if (flat)
           DrawImage(c, cell, image, transparent, false);
         else
-          DrawImageOnPlane(c, cell, z, image);
+          c.StretchDrawZ(cell, z, &image);
       }
     }
   } else {
@@ -257,7 +211,7 @@ void TCustomKivPanelExtended::DrawBackImage(const TRect& rect, int z) {
     const int dx = (w - r.Width()) / 2, dy = (h - r.Height()) / 2;
     r = {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
     if (z >= 1 && !c.IsOrthogonal())
-      DrawImageOnPlane(c, {r.left, r.top, r.left + w, r.top + h}, z, image);
+      c.StretchDrawZ({r.left, r.top, r.left + w, r.top + h}, z, &image);
     else
       DrawImage(c, r, image, transparent, false);
   }

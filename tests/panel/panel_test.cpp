@@ -296,6 +296,29 @@ TEST(PanelBackground, BackImageTiles) {
   EXPECT_EQ(b->GetPixel(195, 120), kFace);
 }
 
+// A panel that draws its back image inside the frame at a depth, as the chart's back wall does.
+class DepthImagePanel : public TestPanel {
+ protected:
+  void InternalDraw(const TRect& bounds) override {
+    TestPanel::InternalDraw(bounds);
+    SetWidth3D(10);  // the 3D box the tiles are clipped to
+    DrawBackImage({100, 100, 200, 150}, 10);
+  }
+};
+
+TEST(PanelBackground, BackImageAtDepthIsProjected) {
+  DepthImagePanel panel;
+  panel.SetBackImageInside(true);
+  panel.BackImage()->SetGraphic(std::make_shared<gdi::Bitmap>(4, 4, clBlue));
+  for (TKivBackImageMode mode : {pbmStretch, pbmTile}) {
+    panel.SetBackImageMode(mode);
+    auto b = Render(panel);
+    // Orthogonal 45 degrees at zoom 100: depth 10 moves 10 pixels right and 10 up.
+    EXPECT_EQ(b->GetPixel(205, 95), clBlue) << mode;
+    EXPECT_EQ(b->GetPixel(105, 145), kFace) << mode;
+  }
+}
+
 // ---- Listeners ------------------------------------------------------------------------
 
 struct Listener : IKivEventListener {
