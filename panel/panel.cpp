@@ -122,6 +122,7 @@ TCustomKivPanel::~TCustomKivPanel() {
   ReleaseChartLink(this);
   // The window must not call back into a panel being destroyed.
   win::Window& w = Window();
+  w.OnEraseBackground = nullptr;
   w.OnPaint = nullptr;
   w.OnResize = nullptr;
   w.OnMouseDown = nullptr;
@@ -277,6 +278,15 @@ void TCustomKivPanel::Assign(const TPersistent& source) {
   view3DOptions_->Assign(*p.view3DOptions_);
   SetChart3DPercent(p.chart3DPercent_);
   SetColor(p.Color());
+}
+
+void TCustomKivPanel::AssignTo(TPersistent& dest) const {
+  if (auto* picture = dynamic_cast<TPicture*>(&dest)) {
+    auto* self = const_cast<TCustomKivPanel*>(this);
+    picture->SetGraphic(std::shared_ptr<gdi::Bitmap>(self->CreateBitmap(Color(), GetRectangle())));
+    return;
+  }
+  TCustomPanelNoCaption::AssignTo(dest);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------

@@ -316,6 +316,8 @@ class TCustomKivPanel : public TCustomPanelNoCaption {
   // KivPrintBackground).
   void FillPanelColor(const TRect& rect);
 
+  // A picture assigned from the panel holds its rendering on the panel colour.
+  void AssignTo(TPersistent& dest) const override;
   void Paint(gdi::DeviceContext& dc) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -23,6 +23,7 @@ constinit const TClassInfo TCustomPanelNoCaption::Info{
 TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent* owner)
     : TComponent(owner), window_(std::make_unique<win::Window>()) {
   window_->SetColor(color_);
+  window_->OnEraseBackground = [] { return !KivEraseBackground; };
   window_->OnPaint = [this](gdi::DeviceContext& dc) { Paint(dc); };
   window_->OnResize = [this] { Resize(); };
   window_->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { MouseDown(b, s, x, y); };

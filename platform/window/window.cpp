@@ -71,6 +71,7 @@ void Window::Update() {
   needsPaint_ = false;
   loop_.RemoveWindow(this);
   ++paintCount_;
+  if ((!OnEraseBackground || !OnEraseBackground()) && color_ != clNone) surface_.Fill(color_);
   if (OnPaint) OnPaint(*device_);
 }
 

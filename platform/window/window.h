@@ -78,6 +78,9 @@ class Window {
   gdi::DeviceContext& Canvas() { return *device_; }
 
   // -- Notifications to the owner.
+  // Before a paint the window fills itself with its colour unless this answers true
+  // (erasing handled).
+  std::function<bool()> OnEraseBackground;
   std::function<void(gdi::DeviceContext& dc)> OnPaint;
   std::function<void()> OnResize;
   std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;

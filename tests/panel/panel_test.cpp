@@ -166,6 +166,18 @@ TEST(PanelSettings, AssignCopiesThePanelSettings) {
   EXPECT_EQ(target.Zoom()->MinimumPixels(), 5);
 }
 
+TEST(PanelSettings, PictureAssignedFromThePanelHoldsItsRendering) {
+  TestPanel panel;
+  panel.SetColor(clTeal);
+  TPicture picture;
+  picture.Assign(panel);
+  ASSERT_TRUE(picture.HasGraphic());
+  EXPECT_EQ(picture.Graphic()->Width(), 400);
+  EXPECT_EQ(picture.Graphic()->GetPixel(200, 125), clTeal);
+  TChartPen pen;
+  EXPECT_THROW(pen.Assign(panel), KivException);
+}
+
 TEST(PanelRepaint, AutoRepaintOffIgnoresInvalidation) {
   TestPanel panel;
   panel.Window().Update();  // the first paint fills the buffer

@@ -94,6 +94,23 @@ TEST(Window, PaintsOncePerInvalidationThroughTheLoop) {
   EXPECT_EQ(paints, 1);  // hidden windows do not paint
 }
 
+TEST(Window, ErasesToItsColourUnlessTheOwnerHandlesIt) {
+  Window w;
+  w.SetBounds(0, 0, 2, 2);
+  w.OnPaint = [](gdi::DeviceContext& dc) { dc.SetPixel(0, 0, clRed); };
+  w.SetColor(clBlue);
+  w.Update();
+  EXPECT_EQ(w.Surface().GetPixel(1, 1), clBlue);
+  EXPECT_EQ(w.Surface().GetPixel(0, 0), clRed);
+
+  w.OnEraseBackground = [] { return true; };
+  w.OnPaint = [](gdi::DeviceContext& dc) { dc.SetPixel(1, 1, clLime); };
+  w.SetColor(clYellow);
+  w.Repaint();
+  EXPECT_EQ(w.Surface().GetPixel(0, 0), clRed);  // not erased
+  EXPECT_EQ(w.Surface().GetPixel(1, 1), clLime);
+}
+
 TEST(Window, ConvertsCoordinatesThroughItsParents) {
   Window host;
   host.SetBounds(100, 50, 300, 200);
