@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "canvas/canvas3d.h"
+#include "core/exceptions.h"
+#include "core/propbuild.h"
+#include "engine/axis.h"
 #include "engine/function.h"
+#include "engine/messages.h"
 #include "engine/series.h"
 
 namespace kiv {
@@ -23,11 +28,117 @@ TColor DefaultSeriesColor(std::int32_t index) {
   return kDefaultColors[i < 0 ? i + 20 : i];
 }
 
-constinit const TClassInfo TCustomAxisPanel::Info{.Name = "TCustomAxisPanel", .Parent = &TComponent::Info, .Props = {}};
+namespace {
 
-TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TComponent(owner) {}
+using P = TCustomAxisPanel;
 
-TCustomAxisPanel::~TCustomAxisPanel() { RemoveAllSeries(); }
+constexpr TPropInfo kPanelProps[] = {
+    prop::Object<P, &P::BottomAxis, &P::SetBottomAxis>("BottomAxis", TChartAxis::Info),
+    prop::Object<P, &P::CustomAxes, &P::SetCustomAxes>("CustomAxes", TChartCustomAxes::Info)
+        .WithStored(prop::Stored<P, &P::IsCustomAxesStored>),
+    prop::Object<P, &P::DepthAxis, &P::SetDepthAxis>("DepthAxis", TChartDepthAxis::Info),
+    prop::Object<P, &P::LeftAxis, &P::SetLeftAxis>("LeftAxis", TChartAxis::Info),
+    prop::Int<P, &P::MaxPointsPerPage, &P::SetMaxPointsPerPage>("MaxPointsPerPage", 0),
+    prop::Int<P, &P::Page, &P::SetPage>("Page", 1),
+    prop::Object<P, &P::RightAxis, &P::SetRightAxis>("RightAxis", TChartAxis::Info),
+    prop::Bool<P, &P::ScaleLastPage, &P::SetScaleLastPage>("ScaleLastPage", true),
+    prop::Object<P, &P::TopAxis, &P::SetTopAxis>("TopAxis", TChartAxis::Info),
+};
+
+}  // namespace
+
+constinit const TClassInfo TCustomAxisPanel::Info{
+    .Name = "TCustomAxisPanel", .Parent = &TComponent::Info, .Props = kPanelProps};
+
+TCustomAxisPanel::TCustomAxisPanel(TComponent* owner)
+    : TComponent(owner),
+      customAxes_(std::make_unique<TChartCustomAxes>(this)),
+      axes_(std::make_unique<TChartAxes>(this)) {
+  // The standard axes, in the order of the list of all axes.
+  bottomAxis_ = new TChartAxis(this, true);
+  topAxis_ = new TChartAxis(this, true);
+  topAxis_->SetOtherSide(true);
+  topAxis_->SetDefaultZPosition(100);
+  leftAxis_ = new TChartAxis(this, false);
+  rightAxis_ = new TChartAxis(this, false);
+  rightAxis_->SetOtherSide(true);
+  rightAxis_->SetDefaultZPosition(100);
+  depthAxis_ = new TChartDepthAxis(this);
+}
+
+TCustomAxisPanel::~TCustomAxisPanel() {
+  RemoveAllSeries();
+  axes_->Clear();
+}
+
+void TCustomAxisPanel::SetBottomAxis(TChartAxis* value) {
+  if (value != nullptr) bottomAxis_->Assign(*value);
+}
+
+void TCustomAxisPanel::SetTopAxis(TChartAxis* value) {
+  if (value != nullptr) topAxis_->Assign(*value);
+}
+
+void TCustomAxisPanel::SetLeftAxis(TChartAxis* value) {
+  if (value != nullptr) leftAxis_->Assign(*value);
+}
+
+void TCustomAxisPanel::SetRightAxis(TChartAxis* value) {
+  if (value != nullptr) rightAxis_->Assign(*value);
+}
+
+void TCustomAxisPanel::SetDepthAxis(TChartAxis* value) {
+  if (value != nullptr) depthAxis_->Assign(*value);
+}
+
+void TCustomAxisPanel::SetCustomAxes(TChartCustomAxes* value) {
+  if (value == nullptr)
+    customAxes_->Clear();
+  else
+    customAxes_->Assign(*value);
+}
+
+bool TCustomAxisPanel::IsCustomAxesStored() const { return customAxes_->Count() > 0; }
+
+void TCustomAxisPanel::SetMaxPointsPerPage(std::int32_t value) {
+  if (value < 0) throw ChartException(KivMsg_MaxPointsPerPage);
+  if (maxPointsPerPage_ == value) return;
+  maxPointsPerPage_ = value;
+  Invalidate();
+}
+
+void TCustomAxisPanel::SetPage(std::int32_t value) {
+  if (page_ == value) return;
+  page_ = value;
+  Invalidate();
+}
+
+void TCustomAxisPanel::SetScaleLastPage(bool value) {
+  if (scaleLastPage_ == value) return;
+  scaleLastPage_ = value;
+  Invalidate();
+}
+
+TCanvas3D& TCustomAxisPanel::Canvas() const {
+  if (!canvas_) canvas_ = std::make_unique<TKivCanvas3D>();
+  return *canvas_;
+}
+
+void TCustomAxisPanel::SetCanvas(std::unique_ptr<TCanvas3D> canvas) { canvas_ = std::move(canvas); }
+
+std::string TCustomAxisPanel::SeriesTitleOrName(const TChartSeries* series) const {
+  if (!series->Title().empty()) return series->Title();
+  if (!series->Name().empty()) return series->Name();
+  return KivMsg_DefaultSeriesTitle + std::to_string(SeriesIndexOf(series) + 1);
+}
+
+TChartSeries* TCustomAxisPanel::SeriesLegend(std::int32_t index, bool onlyActive) const {
+  for (TChartSeries* s : seriesList_) {
+    if (!s->ShowInLegend() || (onlyActive && !s->Active())) continue;
+    if (index-- == 0) return s;
+  }
+  return nullptr;
+}
 
 std::int32_t TCustomAxisPanel::SeriesIndexOf(const TChartSeries* series) const {
   auto it = std::find(seriesList_.begin(), seriesList_.end(), series);

@@ -17,6 +17,14 @@ std::string KivMsg_PercentOfTotal = "%s of %s";
 std::string KivMsg_PercentOfTotalMultiLine = "%s\rof %s";
 std::string KivMsg_DefaultSeriesTitle = "Series";
 
+std::string KivMsg_AxisLogDateTime = "DateTime Axis cannot be Logarithmic";
+std::string KivMsg_AxisLogNotPositive = "Logarithmic Axis Min and Max values should be >= 0";
+std::string KivMsg_AxisLabelSep = "Labels Separation % must be greater than 0";
+std::string KivMsg_AxisIncrementNeg = "Axis increment must be >= 0";
+std::string KivMsg_AxisMinMax = "Axis Minimum Value must be <= Maximum";
+std::string KivMsg_AxisMaxMin = "Axis Maximum Value must be >= Minimum";
+std::string KivMsg_MaxPointsPerPage = "MaxPointsPerPage must be >= 0";
+
 namespace {
 
 void WriteToStandardError(const std::string& caption, const std::string& text) {

@@ -21,6 +21,15 @@ extern std::string KivMsg_PercentOfTotal;
 extern std::string KivMsg_PercentOfTotalMultiLine;
 extern std::string KivMsg_DefaultSeriesTitle;
 
+// Axes
+extern std::string KivMsg_AxisLogDateTime;
+extern std::string KivMsg_AxisLogNotPositive;
+extern std::string KivMsg_AxisLabelSep;
+extern std::string KivMsg_AxisIncrementNeg;
+extern std::string KivMsg_AxisMinMax;
+extern std::string KivMsg_AxisMaxMin;
+extern std::string KivMsg_MaxPointsPerPage;
+
 // Modal error messages of the engine (caption, text). The handler is replaceable so that a
 // windowed host shows a message box; the default writes to the standard error stream.
 using TMessageBoxHandler = std::function<void(const std::string& caption, const std::string& text)>;

@@ -11,6 +11,7 @@
 #include "canvas/pen.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
+#include "engine/axis.h"
 #include "engine/axispanel.h"
 #include "engine/format.h"
 #include "engine/function.h"
@@ -775,19 +776,53 @@ bool TChartSeries::UsesAxis(const TChartAxis* axis) const {
 
 // ---------------------------------------------------------------- Axis bridge
 //
-// Mapping through axes needs the axes' scales; until a chart gives the series axes these
-// answer as a series without axes does.
+// Pixels and values through the series' axes; a series without axes (no chart yet) maps
+// everything to 0 and writes values with its own format.
 
-std::int32_t TChartSeries::CalcXPosValue(double) const { return 0; }
-std::int32_t TChartSeries::CalcYPosValue(double) const { return 0; }
-std::int32_t TChartSeries::CalcXSizeValue(double) const { return 0; }
-std::int32_t TChartSeries::CalcYSizeValue(double) const { return 0; }
-double TChartSeries::XScreenToValue(std::int32_t) const { return 0; }
-double TChartSeries::YScreenToValue(std::int32_t) const { return 0; }
-std::string TChartSeries::XValueToText(double value) const { return FormattedValue(value); }
-std::string TChartSeries::YValueToText(double value) const { return FormattedValue(value); }
-bool TChartSeries::PositionAxisEnds(double&, double&) const { return false; }
-bool TChartSeries::AxisInverted(bool) const { return false; }
+std::int32_t TChartSeries::CalcXPosValue(double value) const {
+  return resolvedHorizAxis_ != nullptr ? resolvedHorizAxis_->CalcXPosValue(value) : 0;
+}
+std::int32_t TChartSeries::CalcYPosValue(double value) const {
+  return resolvedVertAxis_ != nullptr ? resolvedVertAxis_->CalcYPosValue(value) : 0;
+}
+std::int32_t TChartSeries::CalcXSizeValue(double value) const {
+  return resolvedHorizAxis_ != nullptr ? resolvedHorizAxis_->CalcXSizeValue(value) : 0;
+}
+std::int32_t TChartSeries::CalcYSizeValue(double value) const {
+  return resolvedVertAxis_ != nullptr ? resolvedVertAxis_->CalcYSizeValue(value) : 0;
+}
+double TChartSeries::XScreenToValue(std::int32_t pixel) const {
+  return resolvedHorizAxis_ != nullptr ? resolvedHorizAxis_->CalcPosPoint(pixel) : 0;
+}
+double TChartSeries::YScreenToValue(std::int32_t pixel) const {
+  return resolvedVertAxis_ != nullptr ? resolvedVertAxis_->CalcPosPoint(pixel) : 0;
+}
+std::string TChartSeries::XValueToText(double value) const {
+  return resolvedHorizAxis_ != nullptr ? resolvedHorizAxis_->ValueText(value) : FormattedValue(value);
+}
+std::string TChartSeries::YValueToText(double value) const {
+  return resolvedVertAxis_ != nullptr ? resolvedVertAxis_->ValueText(value) : FormattedValue(value);
+}
+
+bool TChartSeries::PositionAxisEnds(double& minEnd, double& maxEnd) const {
+  const TChartAxis* axis = verticalValues_ ? resolvedHorizAxis_ : resolvedVertAxis_;
+  if (axis == nullptr) return false;
+  const TRect& r = ParentChart()->ChartRect();
+  // Not laid out yet: nothing to clip against.
+  if (r.Width() <= 0 || r.Height() <= 0) return false;
+  // The minimum end is the left (bottom) edge, the opposite one when inverted.
+  std::int32_t minPixel = verticalValues_ ? r.left : r.bottom;
+  std::int32_t maxPixel = verticalValues_ ? r.right : r.top;
+  if (axis->Inverted()) std::swap(minPixel, maxPixel);
+  minEnd = axis->CalcPosPoint(minPixel);
+  maxEnd = axis->CalcPosPoint(maxPixel);
+  return true;
+}
+
+bool TChartSeries::AxisInverted(bool horizontal) const {
+  const TChartAxis* axis = horizontal ? resolvedHorizAxis_ : resolvedVertAxis_;
+  return axis != nullptr && axis->Inverted();
+}
 
 std::int32_t TChartSeries::CalcValuePos(double value) const {
   return verticalValues_ ? CalcYPosValue(value) : CalcXPosValue(value);
