@@ -111,6 +111,7 @@ class TCustomPanelNoCaption : public TComponent {
   void SetBevelInner(TPanelBevel v);
   TPanelBevel BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(TPanelBevel v);
+  // Negative widths raise "Invalid property value" and keep the old width.
   int BevelWidth() const { return bevelWidth_; }
   void SetBevelWidth(int v);
   int BorderWidth() const { return borderWidth_; }

@@ -1,3 +1,5 @@
+#include "core/exceptions.h"
+#include "core/messages.h"
 #include "core/propbuild.h"
 #include "panel/panel.h"
 #include "platform/window/window.h"
@@ -76,13 +78,15 @@ void TCustomPanelNoCaption::SetBevelOuter(TPanelBevel v) {
 }
 
 void TCustomPanelNoCaption::SetBevelWidth(int v) {
-  if (bevelWidth_ == v || v < 0) return;
+  if (v < 0) throw KivException(MsgInvalidPropertyValue);
+  if (bevelWidth_ == v) return;
   bevelWidth_ = v;
   Invalidate();
 }
 
 void TCustomPanelNoCaption::SetBorderWidth(int v) {
-  if (borderWidth_ == v || v < 0) return;
+  if (v < 0) throw KivException(MsgInvalidPropertyValue);
+  if (borderWidth_ == v) return;
   borderWidth_ = v;
   Invalidate();
 }

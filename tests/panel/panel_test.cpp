@@ -97,6 +97,26 @@ TEST(PanelSettings, Chart3DPercentOutOfRangeKeepsTheValue) {
   EXPECT_EQ(panel.Chart3DPercent(), 100);
 }
 
+TEST(PanelSettings, EmptyPanelsAndBadWidths) {
+  TestPanel panel;
+  panel.SetBounds(0, 0, 0, 0);
+  EXPECT_EQ(Render(panel)->Width(), 0);
+  EXPECT_EQ(panel.CreateMetafile(true, panel.GetRectangle()).Width, 1);
+  gdi::Bitmap page(10, 10);
+  gdi::BitmapDevice dc(page);
+  panel.PrintPartialCanvas(dc, {0, 0, 10, 10});  // nothing to scale from: nothing drawn
+  panel.Draw(dc, {8, 8, 2, 2});                  // an inverted rectangle draws nothing
+  EXPECT_EQ(page.GetPixel(5, 5), clWhite);
+  panel.SetPrintResolution(100);  // no logical size left: one pixel stands in
+  panel.SetBounds(0, 0, 40, 20);
+  panel.PrintPartialCanvas(dc, {0, 0, 10, 10});
+
+  EXPECT_THROW(panel.SetBevelWidth(-1), KivException);
+  EXPECT_THROW(panel.SetBorderWidth(-2), KivException);
+  EXPECT_EQ(panel.BevelWidth(), 1);
+  EXPECT_EQ(panel.BorderWidth(), 0);
+}
+
 TEST(PanelSettings, PublishedDefaultsAndLegacyProperties) {
   TestPanel panel;
   EXPECT_EQ(GetPropValue(panel, "MarginLeft").AsInteger(), 3);
