@@ -25,6 +25,10 @@ std::string KivMsg_AxisMinMax = "Axis Minimum Value must be <= Maximum";
 std::string KivMsg_AxisMaxMin = "Axis Maximum Value must be >= Minimum";
 std::string KivMsg_MaxPointsPerPage = "MaxPointsPerPage must be >= 0";
 
+std::string KivMsg_MarksDrawEvery = "Marks DrawEvery must be greater than zero";
+std::string KivMsg_PointerSize = "Pointer size must be greater than zero";
+std::string KivMsg_MarkIndex = "Mark index %d out of range";
+
 namespace {
 
 void WriteToStandardError(const std::string& caption, const std::string& text) {

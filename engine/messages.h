@@ -30,6 +30,11 @@ extern std::string KivMsg_AxisMinMax;
 extern std::string KivMsg_AxisMaxMin;
 extern std::string KivMsg_MaxPointsPerPage;
 
+// Marks and callouts
+extern std::string KivMsg_MarksDrawEvery;
+extern std::string KivMsg_PointerSize;
+extern std::string KivMsg_MarkIndex;
+
 // Modal error messages of the engine (caption, text). The handler is replaceable so that a
 // windowed host shows a message box; the default writes to the standard error stream.
 using TMessageBoxHandler = std::function<void(const std::string& caption, const std::string& text)>;

@@ -15,6 +15,7 @@
 #include "engine/axispanel.h"
 #include "engine/format.h"
 #include "engine/function.h"
+#include "engine/marks.h"
 #include "engine/messages.h"
 
 namespace kiv {
@@ -163,6 +164,7 @@ constexpr TPropInfo kSeriesProps[] = {
         .WithStored(IsDataSourceStored),
     prop::Int<S, &S::Depth, &S::SetDepth>("Depth", -1),
     prop::Enum<S, &S::HorizAxis, &S::SetHorizAxis>("HorizAxis", kHorizAxisNames, aBottomAxis),
+    prop::Object<S, &S::Marks, &S::SetMarks>("Marks", TSeriesMarks::Info),
     prop::Reference<S, &S::ParentChart, &S::SetParentChart>("ParentChart", TCustomAxisPanel::Info)
         .WithStored(StoredNever),
     prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat").WithStored(IsPercentFormatStored),
@@ -191,6 +193,7 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner) {
   yValues_ = new TChartValueList(this, "Y");
   mainList_ = yValues_;
   positionList_ = xValues_;
+  marks_ = new TSeriesMarks(this);
 }
 
 TChartSeries::~TChartSeries() {
@@ -213,6 +216,8 @@ TChartSeries::~TChartSeries() {
   updateCount_ = 1;  // no notifications while the lists go
   valuesList_.Clear();
   xValues_ = yValues_ = mainList_ = positionList_ = nullptr;
+  delete marks_;
+  marks_ = nullptr;
 }
 
 void TChartSeries::SetHorizontal() {
@@ -966,9 +971,7 @@ std::string TChartSeries::PercentText(std::int32_t index, bool withTotal, bool m
 }
 
 std::string TChartSeries::ValueMarkText(std::int32_t index) const {
-  // Without marks the default mark style applies: the point's label, else its value.
-  std::string text = PointLabel(index);
-  if (text.empty()) text = ValueText(index);
+  std::string text = marks_->MarkText(index);
   if (OnGetMarkText) OnGetMarkText(const_cast<TChartSeries*>(this), index, text);
   return text;
 }
@@ -1105,10 +1108,10 @@ bool TChartSeries::CheckMouse(std::int32_t x, std::int32_t y) {
 
 // ---------------------------------------------------------------- Marks hooks
 //
-// The marks keep per-point positions and items; a series without marks has nothing to adjust.
+// The marks keep per-point positions and items.
 
-void TChartSeries::DeleteMarkPositions(std::int32_t, std::int32_t) {}
-void TChartSeries::ClearMarks() {}
+void TChartSeries::DeleteMarkPositions(std::int32_t index, std::int32_t quantity) { marks_->Delete(index, quantity); }
+void TChartSeries::ClearMarks() { marks_->Clear(); }
 
 // ---------------------------------------------------------------- Assign
 
@@ -1131,6 +1134,7 @@ void TChartSeries::Assign(const TPersistent& source) {
     valuesList_[k]->Assign(*other->valuesList_[k]);
   xLabelsSource_ = other->xLabelsSource_;
   colorSource_ = other->colorSource_;
+  marks_->Assign(*other->marks_);
   seriesColor_ = other->seriesColor_;
   colorEachPoint_ = other->colorEachPoint_;
   valueFormat_ = other->valueFormat_;
@@ -1239,6 +1243,38 @@ class TDataReader {
   std::size_t pos_ = 0;
 };
 
+// A mark position record: arrow start, arrow-fixed flag, arrow end, custom flag, height,
+// left-top corner, width. An absent entry is written as zeros (an automatic position).
+void WriteMarkPosition(TDataWriter& w, const TSeriesMarkPosition* p) {
+  const TSeriesMarkPosition none;
+  if (p == nullptr) p = &none;
+  w.Int32(p->ArrowFrom.x);
+  w.Int32(p->ArrowFrom.y);
+  w.Byte(p->ArrowFix ? 1 : 0);
+  w.Int32(p->ArrowTo.x);
+  w.Int32(p->ArrowTo.y);
+  w.Byte(p->Custom ? 1 : 0);
+  w.Int32(p->Height);
+  w.Int32(p->LeftTop.x);
+  w.Int32(p->LeftTop.y);
+  w.Int32(p->Width);
+}
+
+TSeriesMarkPosition ReadMarkPosition(TDataReader& r) {
+  TSeriesMarkPosition p;
+  p.ArrowFrom.x = r.Int32();
+  p.ArrowFrom.y = r.Int32();
+  p.ArrowFix = r.Byte() != 0;
+  p.ArrowTo.x = r.Int32();
+  p.ArrowTo.y = r.Int32();
+  p.Custom = r.Byte() != 0;
+  p.Height = r.Int32();
+  p.LeftTop.x = r.Int32();
+  p.LeftTop.y = r.Int32();
+  p.Width = r.Int32();
+  return p;
+}
+
 // The longest prefix of at most max bytes that does not cut a UTF-8 character.
 std::size_t Utf8Prefix(const std::string& s, std::size_t max) {
   if (s.size() <= max) return s.size();
@@ -1274,6 +1310,8 @@ std::vector<std::uint8_t> TChartSeries::WriteData() const {
       break;
     }
   }
+  const TSeriesMarksPositions& markPositions = marks_->Positions();
+  if (markPositions.ExistCustom()) flags |= kDataMarkPositions;
 
   TDataWriter w;
   w.Byte(flags);
@@ -1290,6 +1328,7 @@ std::vector<std::uint8_t> TChartSeries::WriteData() const {
       w.Raw(label.data(), n);
     }
     for (std::int32_t k = 2; k < valuesList_.Count(); ++k) w.Double(valuesList_[k]->Value(i));
+    if (flags & kDataMarkPositions) WriteMarkPosition(w, markPositions.Position(i));
   }
   return w.Take();
 }
@@ -1318,6 +1357,8 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
   };
   std::vector<Point> points(static_cast<std::size_t>(count));
   std::vector<double> extras(static_cast<std::size_t>(count) * extra);
+  std::vector<TSeriesMarkPosition> markPositions;
+  if (flags & kDataMarkPositions) markPositions.resize(static_cast<std::size_t>(count));
   const char* truncated = "the points run past the end of the block";
   for (std::int32_t i = 0; i < count; ++i) {
     Point& pt = points[i];
@@ -1333,7 +1374,7 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
     }
     r.Need(8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0), truncated);
     for (std::int32_t k = 0; k < extra; ++k) extras[static_cast<std::size_t>(i) * extra + k] = r.Double();
-    if (flags & kDataMarkPositions) r.Skip(kMarkPositionBytes);  // kept by the marks, when present
+    if (flags & kDataMarkPositions) markPositions[i] = ReadMarkPosition(r);
     if (verticalValues_) {
       pt.x = position;
       pt.y = value;
@@ -1353,6 +1394,8 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
         valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(i) * extra + k]);
       AddXY(points[i].x, points[i].y, points[i].label, points[i].color);
     }
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(markPositions.size()); ++i)
+      marks_->Positions().SetPosition(i, &markPositions[i]);
   } catch (...) {
     EndUpdate();
     throw;

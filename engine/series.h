@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "engine/labels.h"
 #include "engine/valuelist.h"
+#include "platform/window/input.h"
 
 namespace kiv {
 
@@ -25,6 +26,7 @@ class TChartSeries;
 class TCustomAxisPanel;
 class TKivFunction;
 class TKivSeriesSource;
+class TSeriesMarkPosition;
 class TSeriesMarks;
 
 // What a series tells the series that depend on it.
@@ -55,9 +57,6 @@ enum TLegendTextStyle : std::uint8_t {
   ltsXAndPercent = 9,
 };
 
-// Mouse buttons and shift state of click events.
-enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
-using TShiftState = std::uint16_t;
 
 // Process-wide separators: between legend columns (character code 6) and between the lines
 // of multi-line labels (character code 13).
@@ -228,6 +227,8 @@ class TChartSeries : public TCustomChartSeries {
   void SetKeepPointBeyondEnd(bool value);
   bool VerticalValues() const { return verticalValues_; }
   TSeriesMarks* Marks() const { return marks_; }
+  // Copies the settings of the given marks.
+  void SetMarks(TSeriesMarks* value);
 
   // ---- Storage of the point data
   bool NeverStoreData() const { return neverStoreData_; }
@@ -318,6 +319,11 @@ class TChartSeries : public TCustomChartSeries {
   bool DrawValuesForward() const;
   void DrawPoints();
   virtual void DrawPoint(std::int32_t index);
+  // Draws the mark of every visible point (after the points).
+  void PaintMarks();
+  // The series type's step for the mark of one point: it may move the proposed position,
+  // then the base draws the mark with the point's colour.
+  virtual void DrawMark(std::int32_t valueIndex, const std::string& text, TSeriesMarkPosition& position);
   // Drawing hooks called by the chart.
   virtual void DoBeforeDrawChart() {}
   virtual void DoBeforeDrawValues();
@@ -477,7 +483,7 @@ class TChartSeries : public TCustomChartSeries {
   std::vector<std::string> dataSourceNames_;
   std::vector<TChartSeries*> linkedSeries_;
   TKivFunction* function_ = nullptr;
-  TSeriesMarks* marks_ = nullptr;  // created by the marks once they exist
+  TSeriesMarks* marks_ = nullptr;  // owned
 };
 
 // A component that loads points into a series from outside data (text, XML, databases).
