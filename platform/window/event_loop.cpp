@@ -1,8 +1,10 @@
 #include "platform/window/event_loop.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/window/dialogs.h"
 #include "platform/window/window.h"
 
 namespace kiv::win {
@@ -46,6 +48,23 @@ bool EventLoop::NextDue(Clock::time_point* due) const {
   return any;
 }
 
+namespace {
+
+// Runs one event; its error becomes an error message box.
+template <class F>
+void Run(F&& event) {
+  try {
+    event();
+  } catch (const std::exception& e) {
+    DialogRequest r;
+    r.Kind = DialogKind::Error;
+    r.Text = e.what();
+    ShowDialog(r);
+  }
+}
+
+}  // namespace
+
 int EventLoop::ProcessEvents() {
   int events = 0;
   // A handler may create, stop or destroy timers and windows: work on copies and check
@@ -56,14 +75,14 @@ int EventLoop::ProcessEvents() {
     if (!IsTimerAlive(t) || !t->Active() || t->due_ > now) continue;
     t->due_ = now + std::chrono::milliseconds(t->interval_);
     ++events;
-    if (t->OnTimer) t->OnTimer();
+    if (t->OnTimer) Run(t->OnTimer);
   }
   // Paint the windows that waited when the pass began; a window destroyed meanwhile has
   // left the list, and one that asks again while painting waits for the next pass.
   for (std::size_t n = pendingPaints_.size(); n > 0 && !pendingPaints_.empty(); --n) {
     Window* w = pendingPaints_.front();
     pendingPaints_.erase(pendingPaints_.begin());
-    w->Update();
+    Run([w] { w->Update(); });
     ++events;
   }
   return events;

@@ -30,7 +30,9 @@ class EventLoop {
   void SetTimeSource(TimeSource source);
 
   // Runs every timer that is due (each at most once: late ticks are not queued up) and
-  // paints every window waiting for it. Returns how many events ran.
+  // paints every window waiting for it. Returns how many events ran. An error raised by a
+  // tick or a paint does not stop the loop: it is shown as an error message box and the
+  // next event runs.
   int ProcessEvents();
   // Pumps until the given real time has passed, sleeping between events.
   void RunFor(std::chrono::milliseconds duration);

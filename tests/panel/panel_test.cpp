@@ -13,6 +13,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/image/image.h"
 #include "platform/print/file_printer.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/event_loop.h"
 #include "platform/window/window.h"
 
@@ -351,6 +352,25 @@ TEST(PanelBackground, BackImageAtDepthIsProjected) {
   }
 }
 
+TEST(PanelBackground, HatchedBrushOnItsOwnColourStaysVisible) {
+  TestPanel panel;
+  TChartBrush brush;
+  struct Case {
+    TBrushStyle style;
+    TColor color, back, expected;
+  } cases[] = {
+      {bsCross, clRed, clRed, clBlack},
+      {bsCross, clBlack, clBlack, clWhite},
+      {bsCross, clRed, clBlue, clRed},
+      {bsSolid, clRed, clRed, clRed},
+  };
+  for (const Case& c : cases) {
+    brush.SetStyle(c.style);
+    panel.SetBrushCanvas(c.color, brush, c.back);
+    EXPECT_EQ(panel.Canvas().Brush().Color, c.expected) << int(c.style) << " " << c.color;
+  }
+}
+
 // ---- Listeners ------------------------------------------------------------------------
 
 struct Listener : IKivEventListener {
@@ -502,6 +522,13 @@ TEST_F(PanelFiles, BitmapFileAndMetafiles) {
   gdi::BitmapDevice dc(replay);
   full.Records->Play(dc);
   EXPECT_EQ(replay.GetPixel(200, 125), kFace);
+
+  panel.CopyToClipboardBitmap();
+  ASSERT_TRUE(win::ClipboardBitmap());
+  EXPECT_EQ(win::ClipboardBitmap()->GetPixel(200, 125), kFace);
+  panel.CopyToClipboardMetafile(true);
+  EXPECT_TRUE(win::ClipboardHasFormat(win::ClipboardFormat::EnhMetafile));
+  win::ClearClipboard();
 
   for (auto save : {&P::SaveToMetafile, &P::SaveToMetafileEnh}) {
     EXPECT_THROW((panel.*save)(File("panel.emf")), ChartException);

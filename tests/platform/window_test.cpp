@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/gdi/device.h"
 #include "platform/window/clipboard.h"
@@ -109,6 +110,24 @@ TEST(Window, ErasesToItsColourUnlessTheOwnerHandlesIt) {
   w.Repaint();
   EXPECT_EQ(w.Surface().GetPixel(0, 0), clRed);  // not erased
   EXPECT_EQ(w.Surface().GetPixel(1, 1), clLime);
+}
+
+TEST(EventLoop, ErrorsOfEventsAreShownAndTheLoopGoesOn) {
+  std::vector<std::string> errors;
+  DialogHandler previous = SetDialogHandler([&](DialogRequest& r) {
+    if (r.Kind == DialogKind::Error) errors.push_back(r.Text);
+    return mrOk;
+  });
+  Window failing, fine;
+  failing.SetBounds(0, 0, 2, 2);
+  fine.SetBounds(0, 0, 2, 2);
+  failing.OnPaint = [](gdi::DeviceContext&) { throw std::runtime_error("cannot draw"); };
+  int paints = 0;
+  fine.OnPaint = [&](gdi::DeviceContext&) { ++paints; };
+  EventLoop::Current().ProcessEvents();
+  EXPECT_EQ(errors, (std::vector<std::string>{"cannot draw"}));
+  EXPECT_EQ(paints, 1);
+  SetDialogHandler(previous);
 }
 
 TEST(Window, ConvertsCoordinatesThroughItsParents) {
