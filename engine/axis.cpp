@@ -370,6 +370,7 @@ void TChartAxis::CalcMinMax(double& minimum, double& maximum) const { InternalMi
 // ---------------------------------------------------------------- Scale
 
 void TChartAxis::SetMinMax(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return;  // no range: the axis keeps its own
   automatic_ = automaticMinimum_ = automaticMaximum_ = false;
   if (a > b) std::swap(a, b);
   minimum_ = a;
@@ -379,8 +380,9 @@ void TChartAxis::SetMinMax(double a, double b) {
 }
 
 void TChartAxis::Scroll(double offset, bool checkLimits) {
+  if (!std::isfinite(offset)) return;  // would lose both ends
   if (checkLimits) {
-    if (!(offset != 0)) return;
+    if (offset == 0) return;
     double lo = 0, hi = 0;
     CalcMinMax(lo, hi);
     if (offset > 0 ? !(hi > maximum_) : !(lo < minimum_)) return;

@@ -132,9 +132,10 @@ class TChartAxis : public TPersistent {
 
   // ---- Scale operations
   // Fixes both ends (ordered; a range below 1e-10 is widened to it) and clears the
-  // automatic flags.
+  // automatic flags. NaN ends change nothing.
   void SetMinMax(double a, double b);
   // Moves both ends by offset; with checkLimits only towards data beyond the current ends.
+  // A non-finite offset changes nothing.
   void Scroll(double offset, bool checkLimits);
   // The series extremes on this axis (paging included): the automatic ends.
   virtual void CalcMinMax(double& minimum, double& maximum) const;

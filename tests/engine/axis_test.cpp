@@ -608,6 +608,13 @@ TEST_F(AxisTest, InvalidSettingsRaiseAndKeepTheAxis) {
   EXPECT_EQ(a.Maximum(), 10);
   EXPECT_EQ(KivMsg_AxisMinMax, "Axis Minimum Value must be <= Maximum");
 
+  // Ends that are not numbers leave the scale alone.
+  a.SetMinMax(std::nan(""), 5);
+  a.Scroll(std::nan(""), false);
+  a.Scroll(INFINITY, false);
+  EXPECT_EQ(a.Minimum(), 0);
+  EXPECT_EQ(a.Maximum(), 10);
+
   // While the chart reads itself the ends may arrive in any order.
   chart.BeginLoading();
   a.SetMinimum(20);
