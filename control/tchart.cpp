@@ -1,6 +1,7 @@
 #include "control/tchart.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "canvas/canvas3d.h"
@@ -73,13 +74,11 @@ HRESULT Guard(F&& body) {
   return GuardedCall(TTChart::ProgId, std::forward<F>(body));
 }
 
-bool IsWebAddress(const std::string& s) {
-  for (const char* scheme : {"http://", "https://", "ftp://"})
-    if (s.size() > std::char_traits<char>::length(scheme) &&
-        std::equal(scheme, scheme + std::char_traits<char>::length(scheme), s.begin(),
-                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
-      return true;
-  return false;
+bool IsWebAddress(const std::string& source) {
+  std::string scheme = source.substr(0, 8);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme.starts_with("http://") || scheme.starts_with("https://") || scheme.starts_with("ftp://");
 }
 
 }  // namespace
@@ -102,7 +101,6 @@ TTChart::TTChart() {
   chart_->SetControl(this);
   chart_->SetIEPrintWithPage(false);
   SetUseAntiAlias(false);
-  chart_->Invalidate();
   chart_->SetTitleText(MsgDefaultTitle);
   chart_->OnAfterDraw = [this](TPersistent*) { ChartAfterDraw(); };
 }

@@ -402,6 +402,7 @@ class TCustomKivPanelExtended : public TCustomKivPanel {
   int AnimatedZoomSteps() const { return zoom_->AnimatedSteps(); }
   void SetAnimatedZoomSteps(int v) { zoom_->SetAnimatedSteps(v); }
 
+  // Fired by the panel after each finished frame (the chart's drawing does not fire it).
   TNotifyEvent OnAfterDraw;
   TNotifyEvent OnScroll;
   TNotifyEvent OnUndoZoom;
