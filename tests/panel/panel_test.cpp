@@ -581,6 +581,15 @@ TEST_F(PanelFiles, PrintPartialCanvasScalesTheLogicalSize) {
   EXPECT_EQ(page.GetPixel(100, 50), clWhite);
 }
 
+TEST_F(PanelFiles, FailedPrintAbortsTheDocumentAndRaises) {
+  TestPanel panel;
+  print::InstallPrinter(std::make_unique<print::FilePrinter>(File("missing/folder/page.png"), print::PaperA4, 20));
+  EXPECT_THROW(panel.Print(), KivException);
+  EXPECT_FALSE(print::GetPrinter().Printing());
+  EXPECT_TRUE(print::GetPrinter().Aborted());
+  EXPECT_FALSE(panel.Printing());
+}
+
 TEST_F(PanelFiles, PrintsOnePageThroughTheFilePrinter) {
   TestPanel panel;
   EXPECT_THROW(panel.Print(), KivException);  // no printer installed
