@@ -222,6 +222,9 @@ TEST(ControlAntiAlias, HalvingAveragesEachBlock) {
 TEST(ControlTimer, TicksReachTheHost) {
   win::EventLoop::Clock::time_point now{};
   win::EventLoop::Current().SetTimeSource([&] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { win::EventLoop::Current().SetTimeSource({}); }
+  } restore;
   ComPtr<TTChart> control = MakeCom<TTChart>();
   auto sink = MakeCom<Sink>();
   control->ConnectEvents(sink.Get());
@@ -231,7 +234,6 @@ TEST(ControlTimer, TicksReachTheHost) {
   win::EventLoop::Current().ProcessEvents();
   EXPECT_EQ(sink->timer, 1);
   EXPECT_EQ(control->put_TimerInterval(-1), com::E_INVALIDARG);
-  win::EventLoop::Current().SetTimeSource({});
 }
 
 TEST(ControlWindow, MousePositionBoundsCursorAndLink) {
