@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "canvas/brush.h"
+#include "canvas/canvas3d.h"
 #include "canvas/pen.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
@@ -885,6 +886,30 @@ void TChartSeries::DrawPoints() {
 }
 
 void TChartSeries::DrawPoint(std::int32_t) {}
+
+// ---------------------------------------------------------------- Legend symbol
+
+void TChartSeries::DrawLegend(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect, TColor backColor,
+                              const TChartPen* legendPen) {
+  if (valueIndex == -1 && colorEachPoint_) return;
+  const TColor color = valueIndex == -1 ? seriesColor_ : PointColor(valueIndex);
+  if (color == clNone) return;
+  if (backColor == clKivColor) backColor = ParentChart() != nullptr ? ParentChart()->Color() : clWhite;
+  canvas.AssignVisiblePen(legendPen != nullptr ? *legendPen : *Pen());
+  canvas.AssignBrush(*Brush(), color, backColor);
+  DrawLegendShape(canvas, valueIndex, rect, TLegendSymbolInfo{color, backColor, legendPen});
+}
+
+void TChartSeries::DrawLegendShape(TCanvas3D& canvas, std::int32_t, const TRect& rect,
+                                   const TLegendSymbolInfo& info) {
+  canvas.Rectangle(rect);
+  if (info.Color == info.BackColor) {
+    // A fill of the legend's own colour would vanish: outline it once more.
+    canvas.SetBrushStyle(bsClear);
+    if (info.Color == clBlack) canvas.SetPenColor(clWhite);
+    canvas.Rectangle(rect);
+  }
+}
 
 void TChartSeries::DoBeforeDrawValues() {
   if (BeforeDrawValues) BeforeDrawValues(this);

@@ -19,6 +19,7 @@
 
 namespace kiv {
 
+class TCanvas3D;
 class TChartAxis;
 class TChartBrush;
 class TChartPen;
@@ -135,6 +136,14 @@ class TCustomChartSeries : public TCustomChartElement {
   std::string title_;
   std::string identifier_;
   std::uint8_t style_ = 0;
+};
+
+// What the legend gives a series that draws its symbol: the item's colour, the legend's
+// background colour and the legend's symbol pen (null: the series uses its own pen).
+struct TLegendSymbolInfo {
+  TColor Color = clBlack;
+  TColor BackColor = clWhite;
+  const TChartPen* Pen = nullptr;
 };
 
 // Event handlers of a series.
@@ -317,7 +326,8 @@ class TChartSeries : public TCustomChartSeries {
   std::int32_t LastValueIndex() const { return lastValueIndex_; }
   void CalcFirstLastVisibleIndex();
   bool DrawValuesForward() const;
-  void DrawPoints();
+  // Draws the visible points in the drawing direction (series types may draw them together).
+  virtual void DrawPoints();
   virtual void DrawPoint(std::int32_t index);
   // Draws the mark of every visible point (after the points).
   void PaintMarks();
@@ -334,13 +344,21 @@ class TChartSeries : public TCustomChartSeries {
   void SetZOrder(std::int32_t value);
   bool IsAutoZOrder() const { return zOrder_ == -1; }
   // Takes the next z slot (automatic z order) or raises the chart's highest slot.
-  void CalcZOrder();
+  virtual void CalcZOrder();
   bool MoreSameZOrder() const;
   bool FirstInZOrder() const;
   std::int32_t StartZ() const { return startZ_; }
   std::int32_t MiddleZ() const { return middleZ_; }
   std::int32_t EndZ() const { return endZ_; }
   void SetDepthPositions(std::int32_t startZ, std::int32_t middleZ, std::int32_t endZ);
+
+  // ---- Legend symbol
+  // Draws the symbol of point valueIndex (-1: the whole series) into rect, as the legend
+  // does: nothing for the whole series with ColorEachPoint, nor for a clNone colour. The
+  // canvas gets the series' Pen (legendPen when given) and a brush of the item's colour in
+  // the series' Brush style over backColor (the legend's colour; clKivColor: the chart's).
+  void DrawLegend(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect, TColor backColor = clWhite,
+                  const TChartPen* legendPen = nullptr);
 
   // ---- Data sources and dependents
   TComponent* DataSource() const { return dataSources_.empty() ? nullptr : dataSources_.front(); }
@@ -414,6 +432,10 @@ class TChartSeries : public TCustomChartSeries {
   virtual bool PositionAxisEnds(double& minEnd, double& maxEnd) const;
   // Whether the horizontal (vertical) axis is inverted.
   virtual bool AxisInverted(bool horizontal) const;
+  // The series type's legend symbol on the prepared canvas; the base fills the rectangle,
+  // and outlines it once more when the fill has the legend's colour.
+  virtual void DrawLegendShape(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect,
+                               const TLegendSymbolInfo& info);
   // Copies point index of a source series into this one.
   void AddValueFromSource(const TChartSeries* source, std::int32_t index);
   // Swaps two points in every list without notifying.
