@@ -172,7 +172,9 @@ TEST_F(Solids, ConeWithPercentZeroHasItsApexAtTheTopOrTheRightEnd) {
   canvas.Cone(false, 100, 100, 250, 200, 0, 40, true, 0);
   const TPoint right = canvas.ProjectPoint(250, 150, 20);
   for (const TCanvasCall& c : Inner()) {
-    if (c.Name == "PolygonFour") EXPECT_EQ(c.Points[0], right) << c.ToString();
+    if (c.Name == "PolygonFour") {
+      EXPECT_EQ(c.Points[0], right) << c.ToString();
+    }
   }
 }
 
