@@ -42,6 +42,7 @@ TChartAxis::TChartAxis(TCustomAxisPanel* chart, bool horizontal)
       labelsFont_(std::make_unique<TKivFont>([this](TPersistent*) { OwnedChanged(); })),
       minorGrid_(std::make_unique<TChartHiddenPen>([this](TPersistent*) { OwnedChanged(); })) {
   UpdateValueToPixel();
+  InitDrawing();
   if (chart_ != nullptr) {
     TChartAxes& axes = chart_->Axes();
     axes.items_.push_back(this);
@@ -264,6 +265,7 @@ void TChartAxis::Assign(const TPersistent& source) {
   labelsAngle_ = other->labelsAngle_;
   labelsFont_->Assign(*other->labelsFont_);
   minorGrid_->Assign(*other->minorGrid_);
+  AssignDrawing(*other);
   UpdateValueToPixel();
   Repaint();
 }
@@ -588,21 +590,26 @@ constexpr TPropInfo kAxisProps[] = {
     prop::Bool<A, &A::Automatic, &A::SetAutomatic>("Automatic", true),
     prop::Bool<A, &A::AutomaticMaximum, &A::SetAutomaticMaximum>("AutomaticMaximum", true),
     prop::Bool<A, &A::AutomaticMinimum, &A::SetAutomaticMinimum>("AutomaticMinimum", true),
+    prop::Object<A, &A::Axis, &A::SetAxis>("Axis", TChartAxisPen::Info),
     prop::String<A, &A::AxisValuesFormat, &A::SetAxisValuesFormat>("AxisValuesFormat")
         .WithStored(IsAxisValuesFormatStored),
     prop::String<A, &A::DateTimeFormat, &A::SetDateTimeFormat>("DateTimeFormat"),
     prop::Float<A, &A::EndPosition, &A::SetEndPosition>("EndPosition").WithStored(IsEndPositionStored),
     prop::Bool<A, &A::ExactDateTime, &A::SetExactDateTime>("ExactDateTime", true),
+    prop::Object<A, &A::Grid, &A::SetGrid>("Grid", TAxisGridPen::Info),
+    prop::Bool<A, &A::GridCentered, &A::SetGridCentered>("GridCentered", false),
     prop::Bool<A, &A::Horizontal, &A::SetHorizontal>("Horizontal").WithStored(IsHorizontalStored),
     prop::Float<A, &A::Increment, &A::SetIncrement>("Increment"),
     prop::Bool<A, &A::Inverted, &A::SetInverted>("Inverted", false),
     prop::Bool<A, &A::Labels, &A::SetLabels>("Labels", true),
+    prop::Enum<A, &A::LabelsAlign, &A::SetLabelsAlign>("LabelsAlign", AxisLabelAlignNames, alDefault),
     prop::Int<A, &A::LabelsAngle, &A::SetLabelsAngle>("LabelsAngle", 0),
     prop::Bool<A, &A::LabelsExponent, &A::SetLabelsExponent>("LabelsExponent", false),
     prop::Object<A, &A::LabelsFont, &A::SetLabelsFont>("LabelsFont", TKivFont::Info),
     prop::Bool<A, &A::LabelsMultiLine, &A::SetLabelsMultiLine>("LabelsMultiLine", false),
     prop::Bool<A, &A::LabelsOnAxis, &A::SetLabelsOnAxis>("LabelsOnAxis", true),
     prop::Int<A, &A::LabelsSeparation, &A::SetLabelsSeparation>("LabelsSeparation", 10),
+    prop::Int<A, &A::LabelsSize, &A::SetLabelsSize>("LabelsSize", 0),
     prop::Enum<A, &A::LabelStyle, &A::SetLabelStyle>("LabelStyle", AxisLabelStyleNames, talAuto),
     prop::Bool<A, &A::Logarithmic, &A::SetLogarithmic>("Logarithmic", false),
     prop::Float<A, &A::LogarithmicBase, &A::SetLogarithmicBase>("LogarithmicBase")
@@ -612,10 +619,21 @@ constexpr TPropInfo kAxisProps[] = {
     prop::Float<A, &A::Minimum, &A::SetMinimum>("Minimum").WithStored(IsMinimumStored),
     prop::Int<A, &A::MinimumOffset, &A::SetMinimumOffset>("MinimumOffset", 0),
     prop::Object<A, &A::MinorGrid, &A::SetMinorGrid>("MinorGrid", TChartHiddenPen::Info),
+    prop::Int<A, &A::MinorTickCount, &A::SetMinorTickCount>("MinorTickCount", 3),
+    prop::Int<A, &A::MinorTickLength, &A::SetMinorTickLength>("MinorTickLength", 2),
+    prop::Object<A, &A::MinorTicks, &A::SetMinorTicks>("MinorTicks", TDarkGrayPen::Info),
     prop::Bool<A, &A::OtherSide, &A::SetOtherSide>("OtherSide").WithStored(IsOtherSideStored),
+    prop::Float<A, &A::PositionPercent, &A::SetPositionPercent>("PositionPercent"),
+    prop::Enum<A, &A::PositionUnits, &A::SetPositionUnits>("PositionUnits", KivUnitsNames, puPercent),
     prop::Bool<A, &A::RoundFirstLabel, &A::SetRoundFirstLabel>("RoundFirstLabel", true),
     prop::Float<A, &A::StartPosition, &A::SetStartPosition>("StartPosition"),
+    prop::Int<A, &A::TickInnerLength, &A::SetTickInnerLength>("TickInnerLength", 0),
+    prop::Int<A, &A::TickLength, &A::SetTickLength>("TickLength", 4),
     prop::Bool<A, &A::TickOnLabelsOnly, &A::SetTickOnLabelsOnly>("TickOnLabelsOnly", true),
+    prop::Object<A, &A::Ticks, &A::SetTicks>("Ticks", TDarkGrayPen::Info),
+    prop::Object<A, &A::TicksInner, &A::SetTicksInner>("TicksInner", TDarkGrayPen::Info),
+    prop::Object<A, &A::Title, &A::SetTitle>("Title", TChartAxisTitle::Info),
+    prop::Int<A, &A::TitleSize, &A::SetTitleSize>("TitleSize", 0),
     prop::Bool<A, &A::Visible, &A::SetVisible>("Visible", true),
     prop::Float<A, &A::ZPosition, &A::SetZPosition>("ZPosition").WithStored(IsZPositionStored),
 };

@@ -11,18 +11,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/persistent.h"
 #include "engine/axis_math.h"
+#include "panel/shapes.h"
 
 namespace kiv {
 
+class TChartAxis;
+class TChartAxisPen;
 class TChartHiddenPen;
 class TChartSeries;
 class TCustomAxisPanel;
+class TDarkGrayPen;
 class TKivFont;
 
 enum TAxisLabelStyle : std::uint8_t { talAuto = 0, talNone = 1, talValue = 2, talMark = 3, talText = 4 };
@@ -36,6 +41,121 @@ struct TAxisLabel {
   std::int32_t Pixel = 0;
   std::string Text;
   std::int32_t Index = -1;
+};
+
+// ==== Layout and drawing: attribute classes (axis_draw.cpp) ==================================
+
+// Units of an axis' PositionPercent.
+enum TKivUnits : std::uint8_t { puPercent = 0, puPixels = 1 };
+extern const char* const KivUnitsNames[2];
+
+// Alignment of the labels of vertical axes at angle 0: at the axis (default) or at the far
+// edge of the labels band.
+enum TAxisLabelAlign : std::uint8_t { alDefault = 0, alOpposite = 1 };
+extern const char* const AxisLabelAlignNames[2];
+
+// Pixels around an axis line that still hit it.
+extern int KivAxisClickGap;
+
+// The grid pen: grey and dotted, with the depth of the grid line's foot in 3D, in percent of
+// the chart depth.
+class TAxisGridPen : public TDottedGrayPen {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+  explicit TAxisGridPen(TNotifyEvent onChange = {}) : TDottedGrayPen(std::move(onChange)) {}
+
+  double ZPosition() const { return zPosition_; }
+  void SetZPosition(double v) { Store(zPosition_, v); }
+  // The ZPosition that is not stored (100 for the top and right axes); sets the value too.
+  double DefaultZPosition() const { return defaultZPosition_; }
+  void SetDefaultZPosition(double v) {
+    defaultZPosition_ = v;
+    SetZPosition(v);
+  }
+  bool IsZPositionStored() const { return zPosition_ != defaultZPosition_; }
+
+ private:
+  double zPosition_ = 0;
+  double defaultZPosition_ = 0;
+};
+
+// The title of an axis: a caption drawn like a label, at its own angle, in a framed box that is
+// transparent by default.
+class TChartAxisTitle : public TKivCustomShape {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+
+  explicit TChartAxisTitle(TChartAxis* axis = nullptr);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& v);
+  // Stored modulo 360.
+  std::int32_t Angle() const { return angle_; }
+  void SetAngle(std::int32_t v);
+  // The axis' own angle (90 for the left axis, 270 for the right one), which is not stored.
+  std::int32_t DefaultAngle() const { return defaultAngle_; }
+  void SetDefaultAngle(std::int32_t v);
+  bool IsAngleStored() const { return angle_ != defaultAngle_; }
+
+  void Repaint() override;
+  void Assign(const TPersistent& source) override;
+
+ private:
+  TChartAxis* axis_;
+  std::string caption_;
+  std::int32_t angle_ = 0;
+  std::int32_t defaultAngle_ = 0;
+};
+
+// A label the user placed on an axis at a value, with its own box and font (transparent by
+// default). An empty text shows the value's label text.
+class TAxisItem : public TKivCustomShape {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+
+  explicit TAxisItem(TChartAxis* axis = nullptr);
+
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& v);
+  double Value() const { return value_; }
+  void SetValue(double v);
+
+  void Repaint() override;
+
+ private:
+  TChartAxis* axis_;
+  std::string text_;
+  double value_ = 0;
+};
+
+// The custom labels of an axis, and the box format of its automatic labels.
+class TAxisItems {
+ public:
+  explicit TAxisItems(TChartAxis* axis);
+  ~TAxisItems();
+  TAxisItems(const TAxisItems&) = delete;
+  TAxisItems& operator=(const TAxisItems&) = delete;
+
+  // The box every automatic label is drawn in (transparent by default).
+  TKivShape* Format() const { return format_.get(); }
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  TAxisItem* Item(std::int32_t index) const { return items_[index].get(); }
+  TAxisItem* operator[](std::int32_t index) const { return Item(index); }
+  TAxisItem* Add(double value);
+  TAxisItem* Add(double value, const std::string& text);
+  // Removes every item and repaints.
+  void Clear();
+  // Copies the format, then every item's value and text.
+  void CopyFrom(const TAxisItems& source);
+
+ private:
+  TChartAxis* axis_;
+  std::unique_ptr<TKivShape> format_;
+  std::vector<std::unique_ptr<TAxisItem>> items_;
 };
 
 class TChartAxis : public TPersistent {
@@ -279,6 +399,155 @@ class TChartAxis : public TPersistent {
   TValueToPixel valueToPixel_ = nullptr;
   TValueToPixel xPosValue_ = nullptr;
   TValueToPixel yPosValue_ = nullptr;
+
+  // ==== Layout and drawing (axis_draw.cpp) ===================================================
+  //
+  // Each drawing the chart asks every visible axis to reserve its room (CalcRect) and then to
+  // draw itself (Draw). The positions below describe the last drawing until the next one.
+ public:
+  // ---- Appearance
+  // The axis line.
+  TChartAxisPen* Axis() const { return axisPen_.get(); }
+  void SetAxis(TChartPen* value);
+  TAxisGridPen* Grid() const { return grid_.get(); }
+  void SetGrid(TChartPen* value);
+  // Grid lines between labels instead of at them.
+  bool GridCentered() const { return gridCentered_; }
+  void SetGridCentered(bool value);
+  // Pens of the outer, inner and minor ticks.
+  TDarkGrayPen* Ticks() const { return ticks_.get(); }
+  void SetTicks(TChartPen* value);
+  TDarkGrayPen* TicksInner() const { return ticksInner_.get(); }
+  void SetTicksInner(TChartPen* value);
+  TDarkGrayPen* MinorTicks() const { return minorTicks_.get(); }
+  void SetMinorTicks(TChartPen* value);
+  std::int32_t TickLength() const { return tickLength_; }
+  void SetTickLength(std::int32_t value);
+  std::int32_t TickInnerLength() const { return tickInnerLength_; }
+  void SetTickInnerLength(std::int32_t value);
+  std::int32_t MinorTickLength() const { return minorTickLength_; }
+  void SetMinorTickLength(std::int32_t value);
+  // Minor ticks between two labels.
+  std::int32_t MinorTickCount() const { return minorTickCount_; }
+  void SetMinorTickCount(std::int32_t value);
+  TAxisLabelAlign LabelsAlign() const { return labelsAlign_; }
+  void SetLabelsAlign(TAxisLabelAlign value);
+  // Fixed sizes of the labels and title bands; 0 measures them.
+  std::int32_t LabelsSize() const { return labelsSize_; }
+  void SetLabelsSize(std::int32_t value);
+  std::int32_t TitleSize() const { return titleSize_; }
+  void SetTitleSize(std::int32_t value);
+  TChartAxisTitle* Title() const { return title_.get(); }
+  void SetTitle(TChartAxisTitle* value);
+  // Offset of the axis line inward from its edge, in percent of the chart rectangle across
+  // the axis or in pixels.
+  double PositionPercent() const { return positionPercent_; }
+  void SetPositionPercent(double value);
+  TKivUnits PositionUnits() const { return positionUnits_; }
+  void SetPositionUnits(TKivUnits value);
+  // Custom labels and the box of the automatic ones.
+  TAxisItems& Items() { return *items_; }
+  const TAxisItems& Items() const { return *items_; }
+
+  // Called before the grid is drawn (a grid band tool paints behind the grid here).
+  std::function<void(TChartAxis* sender)> OnDrawGrids;
+  // Suppresses the grid lines on the back wall in 3D (set while a side wall redraws its axis).
+  bool HideBackGrid = false;
+
+  // ---- Positions of the last layout or drawing
+  // The axis line, where the labels start and where the title sits, in pixels across the axis.
+  std::int32_t PosAxis() const { return posAxis_; }
+  std::int32_t PosLabels() const { return posLabels_; }
+  std::int32_t PosTitle() const { return posTitle_; }
+
+  // ---- Sizes across the axis
+  // Axis line and ticks.
+  std::int32_t SizeTickAxis() const;
+  // The labels band: LabelsSize, or the line height or the widest label text.
+  std::int32_t SizeLabels() const;
+  // The title band: TitleSize, or the line height or the caption's width.
+  std::int32_t SizeTitle() const;
+  // The widest label text the axis will show (custom items, values, marks or point texts).
+  std::int32_t MaxLabelsWidth() const;
+  // Thickness of the wall behind the axis (given by the chart; 0 without walls).
+  std::int32_t WallSize() const;
+
+  // ---- Layout
+  // The edge of rect the axis sits on: top or bottom for horizontal axes, right or left for
+  // vertical ones (OtherSide picks the first).
+  std::int32_t EdgePosition(const TRect& r) const;
+  // A position moved inward by PositionPercent.
+  std::int32_t ApplyPosition(std::int32_t position, const TRect& r) const;
+  // Reserves the axis' room: a standard axis shrinks r from its side by the title, labels,
+  // wall and ticks bands (inflateChartRectangle); a custom axis only places itself.
+  void CalcRect(TRect& r, bool inflateChartRectangle);
+
+  // ---- Drawing
+  // Draws title, labels, axis line, ticks, grid, minor ticks and minor grid; calcPosAxis
+  // first places the axis line on the chart rectangle.
+  void Draw(bool calcPosAxis);
+  // Draws the axis at the given positions, spanning its normal pixels, with the grid shown
+  // or hidden for this drawing only.
+  void CustomDraw(std::int32_t posLabels, std::int32_t posTitle, std::int32_t posAxis, bool gridVisible);
+  // The same with a fixed scale and step for this drawing only.
+  void CustomDrawMinMax(std::int32_t posLabels, std::int32_t posTitle, std::int32_t posAxis, bool gridVisible,
+                        double minimum, double maximum, double increment);
+  // Draws a (multi-line) label text at a pixel, laid out for the axis' side and the angle,
+  // in the format's box and font (the labels format and font when null).
+  void DrawAxisLabel(std::int32_t x, std::int32_t y, std::int32_t angle, const std::string& text,
+                     TKivCustomShape* format = nullptr);
+  // The minor tick pixels for the current tick list.
+  std::vector<std::int32_t> MinorTickPositions() const;
+
+  // True when (x, y) lies on the drawn axis: along it between its ends and across it from
+  // the labels to KivAxisClickGap pixels past the axis line.
+  bool Clicked(std::int32_t x, std::int32_t y) const;
+
+ private:
+  void InitDrawing();
+  void AssignDrawing(const TChartAxis& other);
+  TCanvas3D& Canvas() const;
+  // The position r moved outward (away from the chart) by size.
+  std::int32_t Outward(std::int32_t position, std::int32_t size) const;
+  // Shrinks r from the axis' side by size; returns the new edge.
+  std::int32_t Shrink(TRect& r, std::int32_t size) const;
+  // Whether text at the angle runs along the axis (one line high across it).
+  bool RunsAlong(std::int32_t angle) const;
+  void DrawAxis(bool calcPosAxis, bool gridVisible);
+  void DrawTitle();
+  void DrawLabels();
+  void DrawCustomItems();
+  void DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angle, const std::string& text,
+                     const TKivCustomShape& box, TKivFont& font, bool exponent, bool opposite);
+  void DrawExponentLabel(std::int32_t x, std::int32_t y, std::int32_t z, const std::string& text, TKivFont& font);
+  void DrawLineTicksAndGrid(bool gridVisible);
+  void DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset, std::int32_t length);
+  void DrawGridLine(std::int32_t g);
+
+  std::unique_ptr<TChartAxisPen> axisPen_;
+  std::unique_ptr<TAxisGridPen> grid_;
+  bool gridCentered_ = false;
+  std::unique_ptr<TDarkGrayPen> ticks_;
+  std::unique_ptr<TDarkGrayPen> ticksInner_;
+  std::unique_ptr<TDarkGrayPen> minorTicks_;
+  std::int32_t tickLength_ = 4;
+  std::int32_t tickInnerLength_ = 0;
+  std::int32_t minorTickLength_ = 2;
+  std::int32_t minorTickCount_ = 3;
+  TAxisLabelAlign labelsAlign_ = alDefault;
+  std::int32_t labelsSize_ = 0;
+  std::int32_t titleSize_ = 0;
+  std::unique_ptr<TChartAxisTitle> title_;
+  double positionPercent_ = 0;
+  TKivUnits positionUnits_ = puPercent;
+  std::unique_ptr<TAxisItems> items_;
+  std::int32_t posAxis_ = 0;
+  std::int32_t posLabels_ = 0;
+  std::int32_t posTitle_ = 0;
+  // The labels and title positions of the layout before PositionPercent, which the drawing
+  // applies on the final chart rectangle.
+  std::int32_t labelsEdge_ = 0;
+  std::int32_t titleEdge_ = 0;
 };
 
 // The axis of the 3D depth: invisible by default, scaled by the series' z orders (or their z

@@ -1,17 +1,28 @@
-// The chart as its series see it: the series list, repaint requests, the broadcast of series
-// events, free palette colours and the refresh of series from their sources; and as its axes
-// see it: the axes lists, the label events, paging, the chart rectangle, the 3D depth and the
-// canvas that measures label texts. The tools and the drawing pipeline extend this class.
+// TCustomAxisPanel: the chart as the engine knows it. It owns the series list, the axes and the
+// tools, and draws one complete chart image in a fixed order: panel background, titles and
+// legend (first pass), walls, the axes behind the series, every active series with its marks
+// in z order, the axes in front, titles and legend (second pass), the zoom rectangle, with
+// the tools told before and after the series. The chart class derives from it and fills the
+// title, legend and wall steps.
+//
+// The series see it as their parent: the series list, repaint requests, the broadcast of
+// series events, free palette colours and the refresh of series from their sources. The axes
+// see it as their frame: the chart rectangle, the 3D depth, the label events, paging and the
+// canvas that measures label texts.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "core/component.h"
+#include "core/notify.h"
 #include "core/types.h"
+#include "engine/series.h"
+#include "panel/events.h"
+#include "panel/panel.h"
 
 namespace kiv {
 
@@ -20,7 +31,9 @@ class TChartAxes;
 class TChartAxis;
 class TChartCustomAxes;
 class TChartDepthAxis;
+class TChartPen;
 class TChartSeries;
+class TCustomAxisPanel;
 
 // The chart's axis label events: the text of a label (series null and index -1 for value
 // labels), and the next label value of an axis (leave stop true to end; on the first call
@@ -41,17 +54,84 @@ enum TKivSeriesEventStyle : std::uint8_t {
   sekDataChanged = 6,
 };
 
+// A series event sent to the chart's listeners; Series is null for sekExchanged.
+class TKivSeriesEvent : public TKivEvent {
+ public:
+  TKivSeriesEvent(TCustomKivPanel* sender, TKivSeriesEventStyle event, TChartSeries* series)
+      : TKivEvent(sender), Event(event), Series(series) {}
+
+  TKivSeriesEventStyle Event;
+  TChartSeries* Series;
+};
+
+// The chart's current page changed (or the page size did).
+class TChartChangePage : public TKivEvent {
+ public:
+  using TKivEvent::TKivEvent;
+};
+
 // The 20 default series colours; entry index mod 20.
 TColor DefaultSeriesColor(std::int32_t index);
 
-class TCustomAxisPanel : public TComponent {
+// ---- Chart tools, as the chart sees them ---------------------------------------------------
+
+// The drawing stages the chart tells its tools about.
+enum TToolDrawStage : std::uint8_t { tdAfterDraw = 0, tdBeforeSeries = 1, tdAfterBackground = 2 };
+enum TToolMouseKind : std::uint8_t { tmDown = 0, tmMove = 1, tmUp = 2 };
+
+// The base of every chart tool: an element of the chart's tool list that hears about the
+// drawing stages and the mouse.
+class TKivCustomTool : public TCustomChartElement {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+
+  explicit TKivCustomTool(TComponent* owner = nullptr);
+  // Leaves the chart's tool list.
+  ~TKivCustomTool() override;
+
+  // Leaves the old chart's tool list and joins the new one's.
+  void SetParentChart(TCustomAxisPanel* chart) override;
+
+  virtual void NotifyDrawing(TToolDrawStage) {}
+  virtual void ToolMouseEvent(TToolMouseKind, TMouseButton, TShiftState, std::int32_t, std::int32_t) {}
+};
+
+// The tools of a chart, in the order they were attached; owns them.
+class TChartTools {
+ public:
+  explicit TChartTools(TCustomAxisPanel* chart) : chart_(chart) {}
+  ~TChartTools() { Clear(); }
+  TChartTools(const TChartTools&) = delete;
+  TChartTools& operator=(const TChartTools&) = delete;
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  TKivCustomTool* operator[](std::int32_t index) const { return items_[index]; }
+  std::int32_t IndexOf(const TKivCustomTool* tool) const;
+  // Attaches the tool to the list's chart; returns it.
+  TKivCustomTool* Add(TKivCustomTool* tool);
+  // Destroys every tool.
+  void Clear();
+
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  friend class TKivCustomTool;
+  TCustomAxisPanel* chart_;
+  std::vector<TKivCustomTool*> items_;
+};
+
+// ---- The chart -----------------------------------------------------------------------------
+
+class TCustomAxisPanel : public TCustomKivPanelExtended {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
 
   // Creates the standard axes: bottom, top, left, right and depth.
   explicit TCustomAxisPanel(TComponent* owner = nullptr);
-  // Detaches and destroys the series still in the list, then the axes.
+  // Detaches and destroys the series still in the list, then the tools and the axes.
   ~TCustomAxisPanel() override;
 
   // ---- Series list (drawing order)
@@ -68,23 +148,19 @@ class TCustomAxisPanel : public TComponent {
   // Detaches and destroys every series.
   void RemoveAllSeries();
   std::int32_t CountActiveSeries() const;
+  // The most points of an active series; 0 without series.
+  std::int32_t GetMaxValuesCount() const;
+  // The active series with most points among those the axis counts; null when none.
+  TChartSeries* GetAxisSeriesMaxPoints(const TChartAxis* axis) const;
 
   // Chart-side insertion and removal, called by the series when its parent chart changes.
   void InternalAddSeries(TChartSeries* series);
   void InternalRemoveSeries(TChartSeries* series);
 
-  // ---- Repaint
-  bool AutoRepaint() const { return autoRepaint_; }
-  void SetAutoRepaint(bool value) { autoRepaint_ = value; }
-  // Asks for a new drawing (while AutoRepaint and outside drawing).
-  virtual void Invalidate();
-
   // ---- Series events to the listeners
   virtual void BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series);
 
   // ---- Colours
-  TColor Color() const { return color_; }
-  void SetColor(TColor value);
   virtual TColor GetDefaultColor(std::int32_t index) const { return DefaultSeriesColor(index); }
   // The first palette colour no series uses (and, when asked, not the chart's own colour);
   // palette colour 0 when all are taken.
@@ -110,6 +186,24 @@ class TCustomAxisPanel : public TComponent {
   void SetCustomAxes(TChartCustomAxes* value);
   bool IsCustomAxesStored() const;
 
+  // Axes are drawn before the series (else after them).
+  bool AxisBehind() const { return axisBehind_; }
+  void SetAxisBehind(bool value);
+  // Master switch of all axes.
+  bool AxisVisible() const { return axisVisible_; }
+  void SetAxisVisible(bool value);
+  // Series drawing is clipped to the chart rectangle (and the 3D box).
+  bool ClipPoints() const { return clipPoints_; }
+  void SetClipPoints(bool value);
+  // Walls in 3D.
+  bool View3DWalls() const { return view3DWalls_; }
+  void SetView3DWalls(bool value);
+  // Whether the axis is drawn: the axes are shown, the axis is visible and (the depth axis)
+  // the chart is in 3D or (other axes) the first active series that decides uses it.
+  bool IsAxisVisible(const TChartAxis* axis) const;
+  // The wall thickness an axis must leave room for (given by the chart's walls; 0 here).
+  virtual std::int32_t CalcWallSize(const TChartAxis*) const { return 0; }
+
   // Axis label events.
   TAxisOnGetLabel OnGetAxisLabel;
   TAxisOnGetNextLabel OnGetNextAxisLabel;
@@ -118,42 +212,52 @@ class TCustomAxisPanel : public TComponent {
   // Points per page; 0 = no paging. Negative values raise ChartException.
   std::int32_t MaxPointsPerPage() const { return maxPointsPerPage_; }
   void SetMaxPointsPerPage(std::int32_t value);
+  // Clamped to 1..PageCount.
   std::int32_t Page() const { return page_; }
   void SetPage(std::int32_t value);
   // A short last page is scaled like the others.
   bool ScaleLastPage() const { return scaleLastPage_; }
   void SetScaleLastPage(bool value);
+  std::int32_t PageCount() const;
+  void NextPage();
+  void PreviousPage();
+  // Prints pages from..to (0: the first, the last) on the current printer, one per sheet;
+  // the current page is restored afterwards.
+  void PrintPages(std::int32_t fromPage = 0, std::int32_t toPage = 0);
 
-  // ---- Frame state read by the axes (set by the drawing pipeline)
-  const TRect& ChartRect() const { return chartRect_; }
-  void SetChartRect(const TRect& r) { chartRect_ = r; }
-  // Total 3D depth in pixels.
-  int Width3D() const { return width3D_; }
-  void SetWidth3D(int v) { width3D_ = v; }
-  // The canvas texts are measured (and drawn) with.
-  TCanvas3D& Canvas() const;
-  void SetCanvas(std::unique_ptr<TCanvas3D> canvas);
-
-  // ---- Series names
+  // ---- Series names and texts
   // Title, else component name, else "Series" and the 1-based position in the list.
   std::string SeriesTitleOrName(const TChartSeries* series) const;
   // The index-th series shown in the legend (and active, when asked); null when none.
   TChartSeries* SeriesLegend(std::int32_t index, bool onlyActive) const;
+  // The widest visible mark text of the active series and the widest point label of all
+  // series, in the canvas' current font (multi-line texts by their widest line).
+  std::int32_t MaxMarkWidth() const;
+  std::int32_t MaxTextWidth() const;
 
-  // ---- 3D and z order
-  bool View3D() const { return view3D_; }
-  void SetView3D(bool value);
-  bool ApplyZOrder() const { return applyZOrder_; }
-  void SetApplyZOrder(bool value);
+  // ---- 3D and z order (valid after a drawing)
   std::int32_t MaxZOrder() const { return maxZOrder_; }
   void SetMaxZOrder(std::int32_t value) { maxZOrder_ = value; }
-  // The 3D view makes the depth run right to left.
+  // The 3D depth of one z slot, horizontally and vertically.
+  std::int32_t SeriesWidth3D() const { return seriesWidth3D_; }
+  std::int32_t SeriesHeight3D() const { return seriesHeight3D_; }
+  // The z slot of a series (0 at the front).
+  std::int32_t SeriesZSlot(const TChartSeries* series) const;
+  // The 3D view makes the series run from the other side.
   bool SeriesOrderReversed() const { return seriesOrderReversed_; }
 
-  // ---- Mouse cursor
-  std::int16_t Cursor() const { return cursor_; }
-  void SetCursor(std::int16_t value) { cursor_ = value; }
-  std::int16_t SavedCursor() const { return savedCursor_; }
+  // ---- Legend symbols (set by the legend while it draws)
+  TColor LegendColor = clWhite;
+  TChartPen* LegendPen = nullptr;
+
+  // ---- Tools
+  TChartTools& Tools() const { return *tools_; }
+  // Tells every active tool that a drawing stage was reached.
+  void BroadcastToolEvent(TToolDrawStage stage);
+
+  // ---- Mouse
+  // The mouse enter/leave check of every active series, last first, until one is hit.
+  bool CheckMouseSeries(std::int32_t x, std::int32_t y);
 
   // ---- Data sources
   // Whether a component may feed the series: a series other than itself that the series'
@@ -164,7 +268,45 @@ class TCustomAxisPanel : public TComponent {
   // Told when a series loses its data source.
   virtual void RemovedDataSource(TChartSeries* series, TComponent* source);
 
+  // ---- Drawing events
+  TNotifyEvent OnBeforeDrawChart;
+  TNotifyEvent OnBeforeDrawAxes;
+  TNotifyEvent OnBeforeDrawSeries;
+  TNotifyEvent OnPageChange;
+
+  // ---- Drawing steps (each runs inside a drawing; public for tools and the chart class)
+  // Draws every visible axis (after OnBeforeDrawAxes); nothing when AxisVisible is off.
+  void DrawAxes();
+  // The series' z orders and slots.
+  void CalcZOrders();
+  // Width3D, Height3D and the slot sizes from the chart rectangle.
+  void CalcSize3D();
+  // Scales the axes and lets them reserve their room from the chart rectangle.
+  void CalcAxisRect();
+  // The depth positions of every active series and its marks.
+  void CalcSeriesRect();
+  // Draws one series (with the series that share its z order, point by point).
+  void DrawSeries(TChartSeries* series);
+  // Clips to the chart rectangle and the 3D box when the output allows clipping; returns
+  // whether it clipped.
+  bool ClipSeriesRect();
+
+  void Assign(const TPersistent& source) override;
+
  protected:
+  // The whole chart inside the frame: the drawing pipeline.
+  void InternalDraw(const TRect& bounds) override;
+
+  // Steps the chart class fills.
+  // Titles and legend: before the series (first pass, taking their room) and after them
+  // (second pass, with the walls that face the viewer).
+  virtual void DrawTitlesAndLegend(bool beforeSeries);
+  // Shrinks the chart rectangle for the 3D box (and the walls); the base leaves room for
+  // the depth of an orthogonal view.
+  virtual void CalcWallsRect();
+  // The walls behind the series.
+  virtual void DrawWalls() {}
+
   void Notification(TComponent* component, TOperation operation) override;
 
   TChartAxis* bottomAxis_ = nullptr;
@@ -176,23 +318,29 @@ class TCustomAxisPanel : public TComponent {
 
  private:
   friend class TChartAxis;
-  std::vector<TChartSeries*> seriesList_;
-  bool autoRepaint_ = true;
-  TColor color_ = clBtnFace;
-  bool view3D_ = true;
-  bool applyZOrder_ = true;
-  std::int32_t maxZOrder_ = 0;
-  std::int16_t cursor_ = 0;
-  std::int16_t savedCursor_ = 0;
+  friend class TKivCustomTool;
 
+  // The series that draw together with s, in list order from s on (s first).
+  std::vector<TChartSeries*> ZOrderGroup(TChartSeries* series) const;
+  void DrawSeriesMarks(TChartSeries* series);
+  void ForgetSeries(const TChartSeries* series);
+  void PageChanged();
+
+  std::vector<TChartSeries*> seriesList_;
   std::unique_ptr<TChartCustomAxes> customAxes_;
   std::unique_ptr<TChartAxes> axes_;
+  std::unique_ptr<TChartTools> tools_;
+  bool axisBehind_ = true;
+  bool axisVisible_ = true;
+  bool clipPoints_ = true;
+  bool view3DWalls_ = true;
   std::int32_t maxPointsPerPage_ = 0;
   std::int32_t page_ = 1;
   bool scaleLastPage_ = true;
-  TRect chartRect_;
-  int width3D_ = 0;
-  mutable std::unique_ptr<TCanvas3D> canvas_;
+  std::int32_t maxZOrder_ = 0;
+  std::int32_t seriesWidth3D_ = 0;
+  std::int32_t seriesHeight3D_ = 0;
+  std::unordered_map<const TChartSeries*, std::int32_t> zSlots_;
 };
 
 }  // namespace kiv

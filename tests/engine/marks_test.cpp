@@ -41,6 +41,7 @@ class Chart : public TCustomAxisPanel, public TMarksLegendText {
     auto canvas = std::make_unique<TRecordingCanvas>();
     recording = canvas.get();
     SetCanvas(std::move(canvas));
+    recording->SetWorkingCanvas(&recording->Device());  // measure with the recording device
   }
   std::string LegendItemText(const TChartSeries& series, std::int32_t index) const override {
     return "legend " + series.PointLabel(index);
