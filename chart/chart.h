@@ -1,0 +1,133 @@
+// TCustomChart: the axis panel with its legend, four titles and four walls; it fills the
+// title, legend and wall steps of the drawing pipeline. TChart publishes its properties.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <array>
+#include <memory>
+
+#include "chart/legend.h"
+#include "chart/titles.h"
+#include "chart/walls.h"
+#include "engine/axispanel.h"
+
+namespace kiv {
+
+class TKivBlend;
+
+class TCustomChart : public TCustomAxisPanel {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+
+  using TClickAxis = std::function<void(TCustomChart* sender, TChartAxis* axis, TMouseButton button,
+                                        TShiftState shift, int x, int y)>;
+  using TClickNotify = std::function<void(TCustomChart* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using TClickSeries = std::function<void(TCustomChart* sender, TChartSeries* series, std::int32_t valueIndex,
+                                          TMouseButton button, TShiftState shift, int x, int y)>;
+  using TClickTitle = std::function<void(TCustomChart* sender, TChartTitle* title, TMouseButton button,
+                                         TShiftState shift, int x, int y)>;
+  using TAllowScroll = std::function<void(TChartAxis* sender, double& min, double& max, bool& allowScroll)>;
+
+  // Creates the title, sub-title, foot, sub-foot, the walls and the legend.
+  explicit TCustomChart(TComponent* owner = nullptr);
+  // Frees the titles, walls and legend; the axis panel then destroys the series it holds.
+  ~TCustomChart() override;
+
+  // ---- Owned objects; setting one copies the given object's settings.
+  TChartLegend* Legend() const { return legend_.get(); }
+  void SetLegend(TChartLegend* v);
+  TChartTitle* Title() const { return title_.get(); }
+  void SetTitle(TChartTitle* v);
+  TChartTitle* SubTitle() const { return subTitle_.get(); }
+  void SetSubTitle(TChartTitle* v);
+  TChartFootTitle* Foot() const { return foot_.get(); }
+  void SetFoot(TChartFootTitle* v);
+  TChartFootTitle* SubFoot() const { return subFoot_.get(); }
+  void SetSubFoot(TChartFootTitle* v);
+  TChartBackWall* BackWall() const { return &walls_->Back(); }
+  void SetBackWall(TChartBackWall* v);
+  TChartWall* LeftWall() const { return &walls_->Left(); }
+  void SetLeftWall(TChartWall* v);
+  TChartWall* BottomWall() const { return &walls_->Bottom(); }
+  void SetBottomWall(TChartWall* v);
+  TChartRightWall* RightWall() const { return &walls_->Right(); }
+  void SetRightWall(TChartRightWall* v);
+  // The back wall's pen.
+  TChartPen* Frame() const { return BackWall()->Pen(); }
+  void SetFrame(TChartPen* v);
+
+  TMouseButton ScrollMouseButton() const { return scrollMouseButton_; }
+  void SetScrollMouseButton(TMouseButton v) { scrollMouseButton_ = v; }
+
+  // The legacy "BackColor" of older chart files: the back wall's colour (and a solid
+  // brush when the chart is in a window and not loading).
+  void SetBackColor(TColor color);
+  // The colour behind the series: the chart's when the back wall is transparent.
+  TColor GetBackColor() const override;
+
+  // ---- Series
+  // The first active series in list order; null when none.
+  TChartSeries* FirstActiveSeries() const;
+  // No series active, or one active series uses axes.
+  bool ShowsAxes() const;
+  // Neither used by a series nor (when asked) the chart's or the back wall's colour.
+  bool IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const override;
+  // The legend counts as shown: visible, and with check boxes or an active series.
+  bool LegendShown() const;
+
+  // ---- Events
+  TClickAxis OnClickAxis;
+  TClickNotify OnClickBackground;
+  TClickNotify OnClickLegend;
+  TClickSeries OnClickSeries;
+  TClickTitle OnClickTitle;
+  TAllowScroll OnAllowScroll;
+  TNotifyEvent OnZoom, OnUndoZoom, OnScroll;
+
+  // ---- Walls, as the drawing pipeline and the axes use them
+  std::int32_t CalcWallSize(const TChartAxis* axis) const override;
+  // Whether the right (left) side wall faces the viewer in the current projection.
+  bool RightWallFacesViewer();
+  bool LeftWallFacesViewer();
+
+  void Assign(const TPersistent& source) override;
+
+ protected:
+  void DrawTitlesAndLegend(bool beforeSeries) override;
+  void CalcWallsRect() override;
+  void DrawWalls() override;
+
+ private:
+  void DrawTitles(bool customPositioned);
+  void PrepareWall(TCustomChartWall& wall);
+  void DrawRightWall();
+  void DrawLeftWall();
+  void DrawBottomWall();
+  void DrawBackWall();
+  bool SideFacesViewer(int x);
+  std::unique_ptr<TKivBlend> BlendAndFill(TCustomChartWall& wall, const std::array<TPoint, 4>& corners);
+
+  std::unique_ptr<TChartTitle> title_;
+  TMouseButton scrollMouseButton_ = mbRight;
+  std::unique_ptr<TChartTitle> subTitle_;
+  std::unique_ptr<TChartFootTitle> foot_;
+  std::unique_ptr<TChartFootTitle> subFoot_;
+  std::unique_ptr<TChartWalls> walls_;
+  std::unique_ptr<TChartLegend> legend_;
+};
+
+// The chart with every property published.
+class TChart : public TCustomChart {
+ public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
+  using TCustomChart::TCustomChart;
+};
+
+// Registers the chart classes by name (chart, legend, titles, walls). Runs at load time;
+// calling it again does no harm.
+void RegisterChartClasses();
+
+}  // namespace kiv

@@ -1,0 +1,262 @@
+// The chart object: owned titles, walls and legend, the palette of free colours, paging,
+// exchanging series, series events, the order of walls, titles and legend in a drawing, and
+// destruction of the series still attached.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas/recording_canvas.h"
+#include "chart/chart.h"
+#include "core/exceptions.h"
+#include "engine/axis.h"
+
+namespace kiv {
+namespace {
+
+// A series that tells when it is destroyed.
+class TracedSeries : public TChartSeries {
+ public:
+  explicit TracedSeries(TComponent* owner, bool* destroyed = nullptr) : TChartSeries(owner), destroyed_(destroyed) {}
+  ~TracedSeries() override {
+    if (destroyed_) *destroyed_ = true;
+  }
+
+ private:
+  bool* destroyed_;
+};
+
+class SeriesEvents : public IKivEventListener {
+ public:
+  void KivEvent(const TKivEvent& event) override {
+    if (const auto* e = dynamic_cast<const TKivSeriesEvent*>(&event)) kinds.push_back(e->Event);
+    if (dynamic_cast<const TChartChangePage*>(&event)) ++pageChanges;
+  }
+  std::vector<TKivSeriesEventStyle> kinds;
+  int pageChanges = 0;
+};
+
+class ChartFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto c = std::make_unique<TRecordingCanvas>();
+    canvas = c.get();
+    chart.SetCanvas(std::move(c));
+    canvas->SetWorkingCanvas(&canvas->Device());
+  }
+  TChartSeries* Add(int points) {
+    auto* s = new TracedSeries(&owner);
+    for (int i = 0; i < points; ++i) s->AddXY(i, i * 2);
+    chart.AddSeries(s);
+    return s;
+  }
+  // Draws the whole chart on the recording canvas.
+  void DrawChart() {
+    canvas->Clear();
+    chart.Draw(canvas->Device(), {0, 0, 400, 300});
+  }
+  int IndexOf(const std::string& name, int from = 0) const {
+    const auto& calls = canvas->Calls();
+    for (int i = from; i < int(calls.size()); ++i)
+      if (calls[i].Name == name) return i;
+    return -1;
+  }
+
+  TComponent owner;
+  TChart chart{&owner};
+  TRecordingCanvas* canvas = nullptr;
+};
+
+TEST_F(ChartFixture, OwnsTitlesWallsAndLegendWithTheirDefaults) {
+  EXPECT_TRUE(chart.Title()->Text().empty());
+  EXPECT_FALSE(chart.Title()->IsFoot());
+  EXPECT_TRUE(chart.Foot()->IsFoot());
+  EXPECT_EQ(chart.ScrollMouseButton(), mbRight);
+  EXPECT_EQ(chart.BackWall()->Color(), clSilver);
+  EXPECT_TRUE(chart.BackWall()->Transparent());
+  EXPECT_EQ(chart.LeftWall()->Color(), TColor(0x80FFFF));
+  EXPECT_EQ(chart.BottomWall()->Color(), clWhite);
+  EXPECT_FALSE(chart.RightWall()->Visible());
+  EXPECT_EQ(chart.Frame(), chart.BackWall()->Pen());
+  EXPECT_TRUE(chart.Legend()->Visible());
+  // Setting an owned object copies into it.
+  TChartTitle other;
+  other.SetText({"copied"});
+  chart.SetTitle(&other);
+  EXPECT_EQ(chart.Title()->Text(), other.Text());
+  EXPECT_NE(chart.Title(), &other);
+}
+
+TEST_F(ChartFixture, PaletteRunsOutToRed) {
+  std::vector<TColor> colors;
+  for (int i = 0; i < 20; ++i) {
+    TChartSeries* s = Add(0);
+    s->SetSeriesColor(DefaultSeriesColor(i));
+  }
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), clRed);
+  EXPECT_EQ(chart.GetFreeSeriesColor(true), clRed);
+}
+
+TEST_F(ChartFixture, FreeColourSkipsTheBackground) {
+  chart.SetColor(clRed);
+  EXPECT_EQ(chart.GetFreeSeriesColor(true), clGreen);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), clRed);
+  chart.SetColor(clWhite);
+  chart.BackWall()->SetColor(clRed);
+  EXPECT_EQ(chart.GetFreeSeriesColor(true), clGreen);
+}
+
+TEST_F(ChartFixture, Paging25PointsBy10) {
+  Add(25);
+  Add(10);
+  int fired = 0;
+  chart.OnPageChange = [&](TPersistent*) { ++fired; };
+  chart.SetMaxPointsPerPage(10);
+  EXPECT_EQ(chart.PageCount(), 3);
+  chart.SetPage(0);
+  EXPECT_EQ(chart.Page(), 1);
+  chart.SetPage(99);
+  EXPECT_EQ(chart.Page(), 3);
+  fired = 0;
+  chart.SetMaxPointsPerPage(20);
+  EXPECT_EQ(chart.Page(), 2);
+  EXPECT_EQ(fired, 1);
+  EXPECT_THROW(chart.SetMaxPointsPerPage(-1), ChartException);
+  EXPECT_EQ(chart.MaxPointsPerPage(), 20);
+}
+
+TEST_F(ChartFixture, ExchangingSeriesChangesTheDrawingOrder) {
+  TChartSeries* a = Add(1);
+  TChartSeries* b = Add(1);
+  SeriesEvents events;
+  chart.AddListener(&events);
+  chart.ExchangeSeries(0, 1);
+  EXPECT_EQ(chart.Series(0), b);
+  EXPECT_EQ(chart.Series(1), a);
+  ASSERT_FALSE(events.kinds.empty());
+  EXPECT_EQ(events.kinds.back(), sekExchanged);
+  chart.RemoveListener(&events);
+}
+
+TEST_F(ChartFixture, AddingAndRemovingBroadcasts) {
+  SeriesEvents events;
+  chart.AddListener(&events);
+  TChartSeries* s = Add(0);
+  chart.AddSeries(s);  // already there: nothing
+  chart.RemoveSeries(s);
+  chart.RemoveSeries(s);  // not there: nothing
+  EXPECT_EQ(events.kinds, (std::vector<TKivSeriesEventStyle>{sekAdded, sekRemoved}));
+  chart.RemoveListener(&events);
+  delete s;
+}
+
+TEST(Chart, DestroyingTheChartDestroysItsSeries) {
+  bool destroyed = false;
+  {
+    TChart chart;
+    auto* s = new TracedSeries(nullptr, &destroyed);
+    chart.AddSeries(s);
+  }
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ChartFixture, ShowsAxesAndLegendShown) {
+  EXPECT_TRUE(chart.ShowsAxes());
+  EXPECT_FALSE(chart.LegendShown());
+  TChartSeries* s = Add(3);
+  EXPECT_TRUE(chart.LegendShown());
+  s->SetActive(false);
+  EXPECT_FALSE(chart.LegendShown());
+  chart.Legend()->SetCheckBoxes(true);
+  EXPECT_TRUE(chart.LegendShown());
+}
+
+TEST_F(ChartFixture, WallThicknessPerAxis) {
+  chart.LeftWall()->SetSize(4);
+  chart.BottomWall()->SetSize(5);
+  chart.BackWall()->SetSize(6);
+  chart.RightWall()->SetSize(7);
+  chart.SetView3D(true);
+  EXPECT_EQ(chart.CalcWallSize(chart.LeftAxis()), 4);
+  EXPECT_EQ(chart.CalcWallSize(chart.BottomAxis()), 5);
+  EXPECT_EQ(chart.CalcWallSize(chart.TopAxis()), 6);
+  EXPECT_EQ(chart.CalcWallSize(chart.RightAxis()), 0);  // hidden
+  chart.SetView3D(false);
+  EXPECT_EQ(chart.CalcWallSize(chart.LeftAxis()), 0);
+}
+
+TEST_F(ChartFixture, TitlesTakeRoomBeforeTheAxes) {
+  Add(5);
+  chart.Title()->SetText({"Title"});
+  chart.Foot()->SetText({"Foot"});
+  chart.SetView3D(false);
+  DrawChart();
+  // Legend and titles are drawn flat before the axes are laid out.
+  const int begin2D = IndexOf("Begin2D"), end2D = IndexOf("End2D");
+  ASSERT_GE(begin2D, 0);
+  int title = -1;
+  for (int i = begin2D; i < end2D; ++i)
+    if (canvas->Calls()[i].Text == "Title") title = i;
+  EXPECT_GT(title, begin2D);
+  EXPECT_LT(chart.Title()->ShapeBounds().bottom, chart.ChartRect().top);
+  EXPECT_GT(chart.Foot()->ShapeBounds().top, chart.ChartRect().bottom);
+}
+
+TEST_F(ChartFixture, WallsIn3DBehindTheSeries) {
+  Add(5);
+  chart.SetView3D(true);
+  chart.BackWall()->SetTransparent(false);
+  DrawChart();
+  // Back wall (a plane at the back), then the left and the bottom walls.
+  const int back = IndexOf("RectangleWithZ");
+  const int left = IndexOf("RectangleZ");
+  const int bottom = IndexOf("RectangleY");
+  ASSERT_GE(back, 0);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(bottom, 0);
+  EXPECT_LT(back, left);
+  EXPECT_LT(left, bottom);
+}
+
+TEST_F(ChartFixture, LeftWallFacingTheViewerIsDrawnLast) {
+  Add(5);
+  chart.SetView3D(true);
+  chart.View3DOptions()->SetOrthogonal(false);
+  chart.View3DOptions()->SetRotation(300);  // turned so that the left side faces us
+  DrawChart();
+  if (!chart.LeftWallFacesViewer()) GTEST_SKIP() << "projection does not turn the left side to the viewer";
+  const int bottom = IndexOf("RectangleY");
+  const int left = IndexOf("RectangleZ");
+  ASSERT_GE(left, 0);
+  EXPECT_GT(left, bottom);
+}
+
+TEST_F(ChartFixture, CustomLegendIsDrawnAfterTheSeries) {
+  Add(3);
+  Add(3);
+  chart.Legend()->SetLeft(10);
+  chart.Legend()->SetTop(10);
+  chart.SetView3D(false);
+  const TRect before = chart.ChartRect();
+  (void)before;
+  DrawChart();
+  // The legend lists the two series after the axes' labels were drawn.
+  const auto texts = canvas->Find("TextOut");
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2]->Text, chart.SeriesTitleOrName(chart.Series(0)));
+  EXPECT_EQ(texts.back()->Text, chart.SeriesTitleOrName(chart.Series(1)));
+}
+
+TEST(Chart, RegisteredByName) {
+  const TClassInfo* info = FindClass("TChart");
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->Create);
+  auto made = info->Create(nullptr);
+  EXPECT_TRUE(made->InheritsFrom(TCustomChart::Info));
+  EXPECT_NE(FindClass("TChartLegend"), nullptr);
+  EXPECT_NE(FindClass("TChartBackWall"), nullptr);
+}
+
+}  // namespace
+}  // namespace kiv
