@@ -84,6 +84,9 @@ class TCustomChart : public TCustomAxisPanel {
   TClickSeries OnClickSeries;
   TClickTitle OnClickTitle;
   TAllowScroll OnAllowScroll;
+  TOnGetLegendText OnGetLegendText;
+  TOnGetLegendPos OnGetLegendPos;
+  TOnGetLegendRect OnGetLegendRect;
   TNotifyEvent OnZoom, OnUndoZoom, OnScroll;
 
   // ---- Walls, as the drawing pipeline and the axes use them

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/canvas3d.h"
+#include "chart/chart.h"
 #include "chart/messages.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
@@ -176,6 +177,8 @@ TLegendStyle TCustomChartLegend::ResolvedStyle() const {
   return lsValues;
 }
 
+TCustomChart* TCustomChartLegend::EventChart() const { return dynamic_cast<TCustomChart*>(chart_); }
+
 TChartSeries* TCustomChartLegend::LegendSeries() const {
   if (series_) return series_;
   if (!chart_) return nullptr;
@@ -221,7 +224,7 @@ std::string TCustomChartLegend::Formatted(std::int32_t index) const {
       if (const TChartSeries* s = ItemSeries(index)) text = chart_->SeriesTitleOrName(s);
       break;
   }
-  if (OnGetLegendText) OnGetLegendText(chart_, resolved_, index, text);
+  if (TCustomChart* c = EventChart(); c && c->OnGetLegendText) c->OnGetLegendText(c, resolved_, index, text);
   return text;
 }
 
@@ -256,6 +259,7 @@ void TCustomChartLegend::DrawLegend() {
   totalItems_ = std::max<std::int32_t>(0, CountItems(resolved_) - firstValue_);
   if (paging) totalItems_ = std::min(totalItems_, perPage);
 
+  chart_->LegendColor = Color();
   canvas.AssignFont(*Font());
   itemHeight_ = canvas.FontHeight();
   if (showCheckBoxes_) itemHeight_ = std::max(itemHeight_, 17);
@@ -333,7 +337,7 @@ void TCustomChartLegend::DrawLegend() {
     xSymbol_ = contentLeft + 6 + textWidth_;
   }
 
-  if (OnGetLegendRect) OnGetLegendRect(chart_, r);
+  if (TCustomChart* c = EventChart(); c && c->OnGetLegendRect) c->OnGetLegendRect(c, r);
   SetShapeBounds(r);
   DrawRectRotated(canvas, r);
 
@@ -373,6 +377,7 @@ void TCustomChartLegend::DrawItem(TCanvas3D& canvas, std::int32_t index, int pos
   if (position >= totalItems_) return;
   canvas.SetBrushColor(Color());
   canvas.SetBrushStyle(bsClear);
+  chart_->LegendPen = symbol_->DefaultPen() ? nullptr : symbol_->Pen();
 
   const TRect& r = ShapeBounds();
   int row = position, offset = 0;
@@ -383,7 +388,7 @@ void TCustomChartLegend::DrawItem(TCanvas3D& canvas, std::int32_t index, int pos
   int x = xText_ + offset;
   int y = r.top + 1 + row * itemHeight_ + vertSpacing_ / 2;
   int xColor = xSymbol_ + offset;
-  if (OnGetLegendPos) OnGetLegendPos(chart_, index, x, y, xColor);
+  if (TCustomChart* c = EventChart(); c && c->OnGetLegendPos) c->OnGetLegendPos(c, index, x, y, xColor);
 
   canvas.AssignFont(*Font());
   if (fontSeriesColor_) {
@@ -503,6 +508,25 @@ void TCustomChartLegend::Assign(const TPersistent& source) {
     symbol_->Assign(*s->symbol_);
   }
   TKivCustomShapePosition::Assign(source);
+}
+
+void PaintSeriesLegend(TChartSeries& series, TCanvas3D& canvas, const TRect& rect) {
+  std::unique_ptr<TChart> temporary;
+  if (!series.ParentChart()) {
+    temporary = std::make_unique<TChart>();
+    temporary->AddSeries(&series);
+  }
+  auto* chart = series.ParentChart();
+  const TColor back = chart->LegendColor;
+  canvas.SetBrushStyle(bsSolid);
+  canvas.SetBrushColor(back);
+  try {
+    series.DrawLegend(canvas, -1, rect, back, nullptr);
+  } catch (...) {
+    if (temporary) temporary->RemoveSeries(&series);
+    throw;
+  }
+  if (temporary) temporary->RemoveSeries(&series);
 }
 
 }  // namespace kiv

@@ -30,12 +30,13 @@ extern const char* const LegendTextStyleNames[10];
 extern const char* const LegendSymbolSizeNames[2];
 extern const char* const LegendSymbolPositionNames[2];
 
-// The legend's events (the chart is the sender).
+class TCustomChart;
+
+// The legend's events, published by the chart (the sender).
 using TOnGetLegendText =
-    std::function<void(TCustomAxisPanel* sender, TLegendStyle style, std::int32_t index, std::string& text)>;
-using TOnGetLegendPos =
-    std::function<void(TCustomAxisPanel* sender, std::int32_t index, int& x, int& y, int& xColor)>;
-using TOnGetLegendRect = std::function<void(TCustomAxisPanel* sender, TRect& rect)>;
+    std::function<void(TCustomChart* sender, TLegendStyle style, std::int32_t index, std::string& text)>;
+using TOnGetLegendPos = std::function<void(TCustomChart* sender, std::int32_t index, int& x, int& y, int& xColor)>;
+using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
 
 // The legend's gradient: right to left, silver to white.
 class TChartLegendGradient : public TKivGradient {
@@ -147,11 +148,6 @@ class TCustomChartLegend : public TKivCustomShapePosition {
   const std::array<int, 2>& ColumnWidths() const { return columnWidths_; }
   void SetColumnWidths(int first, int second);
 
-  // Events; the chart is the sender.
-  TOnGetLegendText OnGetLegendText;
-  TOnGetLegendPos OnGetLegendPos;
-  TOnGetLegendRect OnGetLegendRect;
-
   // ---- Layout and drawing
   bool Vertical() const { return alignment_ == laLeft || alignment_ == laRight; }
   // The style in use: lsAuto resolved by the active series and the check boxes.
@@ -197,6 +193,8 @@ class TCustomChartLegend : public TKivCustomShapePosition {
   void DrawItem(TCanvas3D& canvas, std::int32_t index, int position);
   void DrawSymbol(TCanvas3D& canvas, std::int32_t index, const TRect& rect, int offset, int y);
   TChartSeries* ItemSeries(std::int32_t index) const;
+  // The chart whose legend events apply; null when the legend's chart is not a chart.
+  TCustomChart* EventChart() const;
 
   TCustomAxisPanel* chart_;
   TLegendAlignment alignment_ = laRight;
@@ -236,5 +234,9 @@ class TChartLegend : public TCustomChartLegend {
   const TClassInfo& ClassInfo() const override { return Info; }
   using TCustomChartLegend::TCustomChartLegend;
 };
+
+// Draws the whole-series symbol of a series into rect on any canvas (series lists and
+// galleries): a series without a chart is given a temporary one meanwhile.
+void PaintSeriesLegend(TChartSeries& series, TCanvas3D& canvas, const TRect& rect);
 
 }  // namespace kiv

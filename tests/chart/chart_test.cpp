@@ -22,6 +22,11 @@ class TracedSeries : public TChartSeries {
   ~TracedSeries() override {
     if (destroyed_) *destroyed_ = true;
   }
+  // Each point is an ellipse, so that tests can see where the series were drawn.
+  void DrawPoint(std::int32_t index) override {
+    ParentChart()->Canvas().EllipseWithZ(CalcXPos(index), CalcYPos(index), CalcXPos(index) + 4, CalcYPos(index) + 4,
+                                         MiddleZ());
+  }
 
  private:
   bool* destroyed_;
@@ -222,14 +227,23 @@ TEST_F(ChartFixture, WallsIn3DBehindTheSeries) {
 TEST_F(ChartFixture, LeftWallFacingTheViewerIsDrawnLast) {
   Add(5);
   chart.SetView3D(true);
-  chart.View3DOptions()->SetOrthogonal(false);
-  chart.View3DOptions()->SetRotation(300);  // turned so that the left side faces us
   DrawChart();
-  if (!chart.LeftWallFacesViewer()) GTEST_SKIP() << "projection does not turn the left side to the viewer";
-  const int bottom = IndexOf("RectangleY");
+  // The default view shows the left wall's inside: it is drawn before the series.
+  EXPECT_FALSE(chart.LeftWallFacesViewer());
+  EXPECT_LT(IndexOf("RectangleZ"), IndexOf("EllipseWithZ"));
+
+  chart.View3DOptions()->SetOrthoAngle(135);  // the depth runs up to the left
+  DrawChart();
+  ASSERT_TRUE(chart.LeftWallFacesViewer());
   const int left = IndexOf("RectangleZ");
   ASSERT_GE(left, 0);
-  EXPECT_GT(left, bottom);
+  EXPECT_GT(left, IndexOf("RectangleY"));
+  // Over every point of the series, and followed by its axis again.
+  int lastPoint = -1;
+  for (int i = 0; i < int(canvas->Calls().size()); ++i)
+    if (canvas->Calls()[i].Name == "EllipseWithZ") lastPoint = i;
+  EXPECT_GT(left, lastPoint);
+  EXPECT_GE(IndexOf("TextOut3D", left), 0);
 }
 
 TEST_F(ChartFixture, CustomLegendIsDrawnAfterTheSeries) {
@@ -246,6 +260,37 @@ TEST_F(ChartFixture, CustomLegendIsDrawnAfterTheSeries) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2]->Text, chart.SeriesTitleOrName(chart.Series(0)));
   EXPECT_EQ(texts.back()->Text, chart.SeriesTitleOrName(chart.Series(1)));
+}
+
+TEST_F(ChartFixture, LegendEventsOfTheChart) {
+  Add(3);
+  Add(3);
+  chart.SetView3D(false);
+  chart.OnGetLegendText = [](TCustomChart*, TLegendStyle style, std::int32_t index, std::string& text) {
+    EXPECT_EQ(style, lsSeries);
+    text = "item " + std::to_string(index);
+  };
+  chart.OnGetLegendRect = [](TCustomChart*, TRect& r) { r.top += 100, r.bottom += 100; };
+  DrawChart();
+  EXPECT_EQ(chart.Legend()->ShapeBounds().top, chart.Legend()->ShapeBounds().bottom - chart.Legend()->ItemHeight() * 2 - 2);
+  int found = 0;
+  for (const TCanvasCall* c : canvas->Find("TextOut"))
+    if (c->Text == "item 0" || c->Text == "item 1") {
+      ++found;
+      EXPECT_GT(c->Args[1], 100);
+    }
+  EXPECT_EQ(found, 2);
+}
+
+TEST(Chart, SeriesSymbolOnAnyCanvasWithoutAChart) {
+  TChartSeries s(nullptr);
+  s.SetSeriesColor(clBlue);
+  TRecordingCanvas c;
+  PaintSeriesLegend(s, c, {0, 0, 10, 8});
+  const TCanvasCall* r = c.First("Rectangle");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Brush.Color, clBlue);
+  EXPECT_EQ(s.ParentChart(), nullptr);
 }
 
 TEST(Chart, RegisteredByName) {
