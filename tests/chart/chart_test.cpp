@@ -131,6 +131,33 @@ TEST_F(ChartFixture, Paging25PointsBy10) {
   EXPECT_EQ(chart.MaxPointsPerPage(), 20);
 }
 
+TEST_F(ChartFixture, LastPageSpansItsPointsOrKeepsTheSpacing) {
+  Add(25);
+  Add(10);
+  chart.SetView3D(false);
+  chart.SetMaxPointsPerPage(10);
+  chart.SetPage(3);
+  DrawChart();
+  EXPECT_EQ(chart.BottomAxis()->Minimum(), 20);
+  EXPECT_EQ(chart.BottomAxis()->Maximum(), 24);
+  chart.SetScaleLastPage(false);
+  DrawChart();
+  EXPECT_EQ(chart.BottomAxis()->Maximum(), 20 + (24 - 20) * 10 / 5.0);
+}
+
+TEST_F(ChartFixture, BottomLegendSitsTopPosPercentRightOfCentre) {
+  Add(4);
+  chart.SetView3D(false);
+  chart.Legend()->SetAlignment(laBottom);
+  DrawChart();
+  const TRect& r = chart.Legend()->ShapeBounds();
+  const TRect& bounds = chart.ChartBounds();
+  const int w = r.Width();
+  // The chart rectangle was the full frame when the legend was laid out.
+  const int centre = (bounds.left + bounds.right) / 2;
+  EXPECT_EQ(r.left, Round(10 * (bounds.Width() - w) / 100.0) + centre - w / 2);
+}
+
 TEST_F(ChartFixture, ExchangingSeriesChangesTheDrawingOrder) {
   TChartSeries* a = Add(1);
   TChartSeries* b = Add(1);

@@ -183,6 +183,44 @@ TEST_F(LegendFixture, TakesItsRoomFromTheChartRectangle) {
   EXPECT_EQ(chart.ChartRect().right, 600 - 7);
 }
 
+TEST_F(LegendFixture, SymbolWidthAndPlace) {
+  AddSeries(3, "Alpha");
+  AddSeries(3, "Beta");
+  struct Case {
+    TLegendSymbolSize units;
+    int width;
+    bool squared;
+    TLegendSymbolPosition position;
+  };
+  const Case cases[] = {{lcsPixels, 12, false, spLeft}, {lcsPixels, 12, false, spRight}, {lcsPercent, 50, false, spLeft},
+                        {lcsPixels, 12, true, spLeft}};
+  for (const Case& c : cases) {
+    Reset();
+    legend.Symbol()->SetWidthUnits(c.units);
+    legend.Symbol()->SetWidth(c.width);
+    legend.Symbol()->SetSquared(c.squared);
+    legend.Symbol()->SetPosition(c.position);
+    legend.DrawLegend();
+    int expected = c.width;
+    if (c.squared) expected = legend.ItemHeight() - 5;
+    if (c.units == lcsPercent) expected = Round((legend.TextWidth() + 10) * c.width / 100.0);
+    EXPECT_EQ(legend.SymbolWidth(), expected);
+    const auto rects = canvas->Find("Rectangle");
+    ASSERT_EQ(rects.size(), 4u);
+    const TCanvasCall* symbol = rects[2];
+    const TCanvasCall* text = canvas->First("TextOut");
+    const int left = legend.ShapeBounds().left;
+    EXPECT_EQ(symbol->Args[2] - symbol->Args[0], expected);
+    if (c.position == spLeft) {
+      EXPECT_EQ(symbol->Args[0], left + 6);
+      EXPECT_EQ(text->Args[0], left + 10 + expected);
+    } else {
+      EXPECT_EQ(text->Args[0], left + 6);
+      EXPECT_EQ(symbol->Args[0], left + 6 + legend.TextWidth());
+    }
+  }
+}
+
 TEST_F(LegendFixture, NothingToListLeavesTheChartAlone) {
   legend.DrawLegend();
   EXPECT_EQ(chart.ChartRect(), (TRect{0, 0, 600, 400}));
