@@ -54,12 +54,15 @@ const bool registered = (RegisterChartClasses(), true);
 
 TCustomChart::TCustomChart(TComponent* owner)
     : TCustomAxisPanel(owner), title_(std::make_unique<TChartTitle>(this)) {
-  if (owner && owner->IsDesigning()) title_->SetText({ClassInfo().Name});
   subTitle_ = std::make_unique<TChartTitle>(this);
   foot_ = std::make_unique<TChartFootTitle>(this);
   subFoot_ = std::make_unique<TChartFootTitle>(this);
   walls_ = std::make_unique<TChartWalls>(this);
   legend_ = std::make_unique<TChartLegend>(this, this);
+}
+
+TChart::TChart(TComponent* owner) : TCustomChart(owner) {
+  if (owner && owner->IsDesigning()) Title()->SetText({ClassInfo().Name});
 }
 
 TCustomChart::~TCustomChart() {

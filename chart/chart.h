@@ -126,7 +126,8 @@ class TChart : public TCustomChart {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  using TCustomChart::TCustomChart;
+  // Created in design state, its title reads the class name.
+  explicit TChart(TComponent* owner = nullptr);
 };
 
 // Registers the chart classes by name (chart, legend, titles, walls). Runs at load time;

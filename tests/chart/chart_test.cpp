@@ -183,6 +183,13 @@ TEST_F(ChartFixture, AddingAndRemovingBroadcasts) {
   delete s;
 }
 
+TEST(Chart, DesignedChartTitleIsItsClassName) {
+  TComponent form;
+  form.SetDesigning(true);
+  TChart chart(&form);
+  EXPECT_EQ(chart.Title()->Text(), (std::vector<std::string>{"TChart"}));
+}
+
 TEST(Chart, DestroyingTheChartDestroysItsSeries) {
   bool destroyed = false;
   {
