@@ -1,0 +1,25 @@
+#include "series/messages.h"
+
+namespace kiv {
+
+std::string KivMsg_GalleryNormal = "Normal";
+std::string KivMsg_GalleryStairs = "Stairs";
+std::string KivMsg_GalleryPoints = "Points";
+std::string KivMsg_GalleryHeight = "Height";
+std::string KivMsg_GalleryHollow = "Hollow";
+std::string KivMsg_GalleryColors = "Colors";
+std::string KivMsg_GalleryMarks = "Marks";
+std::string KivMsg_GalleryNoBorder = "No Border";
+std::string KivMsg_GalleryGradient = "Gradient";
+std::string KivMsg_GalleryPoint2D = "Point 2D";
+std::string KivMsg_GalleryTriangle = "Triangle";
+std::string KivMsg_GalleryStar = "Star";
+std::string KivMsg_GalleryCircle = "Circle";
+std::string KivMsg_GalleryDownTriangle = "Down Tri.";
+std::string KivMsg_GalleryCross = "Cross";
+std::string KivMsg_GalleryDiamond = "Diamond";
+std::string KivMsg_GalleryNoLines = "No Lines";
+std::string KivMsg_GalleryStack = "Stack";
+std::string KivMsg_GalleryStack100 = "Stack 100%";
+
+}  // namespace kiv

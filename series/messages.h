@@ -1,0 +1,31 @@
+// Message texts of the series kinds: the captions of their gallery variants. Each is a
+// process-wide string holding its English text, set at start-up, so that a translation can
+// replace it.
+#pragma once
+
+#include <string>
+
+namespace kiv {
+
+// Gallery variants (entry 0 of every kind changes nothing).
+extern std::string KivMsg_GalleryNormal;
+extern std::string KivMsg_GalleryStairs;
+extern std::string KivMsg_GalleryPoints;
+extern std::string KivMsg_GalleryHeight;
+extern std::string KivMsg_GalleryHollow;
+extern std::string KivMsg_GalleryColors;
+extern std::string KivMsg_GalleryMarks;
+extern std::string KivMsg_GalleryNoBorder;
+extern std::string KivMsg_GalleryGradient;
+extern std::string KivMsg_GalleryPoint2D;
+extern std::string KivMsg_GalleryTriangle;
+extern std::string KivMsg_GalleryStar;
+extern std::string KivMsg_GalleryCircle;
+extern std::string KivMsg_GalleryDownTriangle;
+extern std::string KivMsg_GalleryCross;
+extern std::string KivMsg_GalleryDiamond;
+extern std::string KivMsg_GalleryNoLines;
+extern std::string KivMsg_GalleryStack;
+extern std::string KivMsg_GalleryStack100;
+
+}  // namespace kiv
