@@ -151,6 +151,11 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackgroundColor) co
   return !(checkBackgroundColor && (color == Color() || color == BackWall()->Color()));
 }
 
+void TCustomChart::BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) {
+  if (event == sekRemoved && legend_ && legend_->Series() == series) legend_->SetSeries(nullptr);
+  TCustomAxisPanel::BroadcastSeriesEvent(event, series);
+}
+
 bool TCustomChart::LegendShown() const {
   return legend_->Visible() && (legend_->CheckBoxes() || CountActiveSeries() > 0);
 }

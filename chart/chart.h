@@ -74,6 +74,8 @@ class TCustomChart : public TCustomAxisPanel {
   bool ShowsAxes() const;
   // Neither used by a series nor (when asked) the chart's or the back wall's colour.
   bool IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const override;
+  // A series leaving the chart is no longer the legend's series.
+  void BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) override;
   // The legend counts as shown: visible, and with check boxes or an active series.
   bool LegendShown() const;
 

@@ -183,6 +183,17 @@ TEST_F(ChartFixture, AddingAndRemovingBroadcasts) {
   delete s;
 }
 
+TEST_F(ChartFixture, LegendForgetsASeriesThatLeaves) {
+  TChartSeries* a = Add(3);
+  Add(4);
+  chart.Legend()->SetSeries(a);
+  delete a;
+  EXPECT_EQ(chart.Legend()->Series(), nullptr);
+  chart.Legend()->SetLegendStyle(lsValues);
+  DrawChart();
+  EXPECT_EQ(chart.Legend()->TotalItems(), 4);
+}
+
 TEST(Chart, DesignedChartTitleIsItsClassName) {
   TComponent form;
   form.SetDesigning(true);
