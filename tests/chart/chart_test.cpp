@@ -338,6 +338,57 @@ TEST(Chart, SeriesSymbolOnAnyCanvasWithoutAChart) {
   EXPECT_EQ(s.ParentChart(), nullptr);
 }
 
+// The published property of that name in the class or its parents.
+const TPropInfo* Prop(const TClassInfo& info, std::string_view name) {
+  for (const TClassInfo* c = &info; c; c = c->Parent)
+    for (const TPropInfo& p : c->Props)
+      if (name == p.Name) return &p;
+  return nullptr;
+}
+
+TEST(Chart, DescriptionsAndLegacyBackColor) {
+  TChart chart;
+  for (const char* name : {"Legend", "Title", "SubTitle", "Foot", "SubFoot", "BackWall", "LeftWall", "BottomWall",
+                           "RightWall", "Frame", "ScrollMouseButton"})
+    EXPECT_NE(Prop(TChart::Info, name), nullptr) << name;
+  const TPropInfo* back = Prop(TChart::Info, "BackColor");
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->Legacy);
+  back->SetOrd(chart, clRed);
+  EXPECT_EQ(chart.BackWall()->Color(), clRed);
+  // A wall's colour is written only when it differs from that wall's own colour.
+  const TPropInfo* color = Prop(TChartWall::Info, "Color");
+  ASSERT_NE(color, nullptr);
+  EXPECT_FALSE(IsPropertyStored(*color, *chart.LeftWall()));
+  chart.LeftWall()->SetColor(clWhite);
+  EXPECT_TRUE(IsPropertyStored(*color, *chart.LeftWall()));
+  // A title's place is written only when it is placed by hand.
+  const TPropInfo* left = Prop(TChartTitle::Info, "Left");
+  ASSERT_NE(left, nullptr);
+  EXPECT_FALSE(IsPropertyStored(*left, *chart.Title()));
+  chart.Title()->SetLeft(5);
+  EXPECT_TRUE(IsPropertyStored(*left, *chart.Title()));
+}
+
+TEST_F(ChartFixture, WallsIn2D) {
+  Add(3);
+  chart.SetView3D(false);
+  chart.RightWall()->SetVisible(true);
+  chart.BackWall()->SetTransparent(false);
+  DrawChart();
+  EXPECT_EQ(canvas->Count("RectangleZ"), 0);  // no right (nor left) wall in 2D
+  EXPECT_EQ(canvas->Count("RectangleY"), 0);
+  // The back wall fills the chart rectangle, outline included.
+  const TRect& r = chart.ChartRect();
+  bool found = false;
+  for (const TCanvasCall* c : canvas->Find("Rectangle"))
+    if (c->Args == std::vector<double>{double(r.left), double(r.top), double(r.right + 1), double(r.bottom + 1)}) {
+      found = true;
+      EXPECT_EQ(c->Brush.Color, clSilver);
+    }
+  EXPECT_TRUE(found);
+}
+
 TEST(Chart, RegisteredByName) {
   const TClassInfo* info = FindClass("TChart");
   ASSERT_NE(info, nullptr);
