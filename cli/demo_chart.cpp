@@ -106,6 +106,20 @@ void Render(const std::string& dir) {
     d.AddSeries("West", 12, 3.1);
     d.Save(dir, "3d-walls");
   }
+  {  // 3D plane walls with a gradient on the back wall, the depth running up to the left.
+    DemoChart d;
+    d.chart.SetView3D(true);
+    d.chart.View3DOptions()->SetOrthoAngle(135);
+    d.chart.Title()->SetText({"Plane walls, seen from the left"});
+    d.chart.BackWall()->SetTransparent(false);
+    d.chart.BackWall()->Gradient()->SetVisible(true);
+    d.chart.BackWall()->Gradient()->SetStartColor(RGB(255, 255, 255));
+    d.chart.BackWall()->Gradient()->SetEndColor(RGB(190, 205, 230));
+    d.chart.LeftWall()->SetTransparency(40);
+    d.AddSeries("North", 12, 0);
+    d.AddSeries("South", 12, 1.7);
+    d.Save(dir, "3d-planes");
+  }
   {  // One series: the legend lists its points, at the bottom in rows and columns.
     DemoChart d;
     d.chart.SetView3D(false);
