@@ -600,13 +600,15 @@ void TChartAxis::DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angl
   if (!box.Transparent() && n > 0) {
     std::int32_t width = 0;
     for (std::string_view line : lines) width = std::max(width, canvas.TextWidth(line));
-    width += canvas.TextWidth("W");
+    // Half the width of "W" free on each side of the text.
+    const std::int32_t pad = canvas.TextWidth("W");
+    width += pad;
     const std::int32_t height = h * n;
-    std::int32_t left = x;
+    std::int32_t left = x - pad / 2;
     if ((align & TA_CENTER) == TA_CENTER)
       left = x - width / 2;
     else if (align & TA_RIGHT)
-      left = x - width;
+      left = x - width + pad / 2;
     std::int32_t top = y + s;
     if (align & TA_BOTTOM) top -= height;
     TRect frame{left, top, left + width, top + height};
