@@ -221,6 +221,30 @@ TEST_F(LegendFixture, SymbolWidthAndPlace) {
   }
 }
 
+TEST_F(LegendFixture, DividingLinesAndSeriesColouredText) {
+  TChartSeries* a = AddSeries(3, "A");
+  TChartSeries* b = AddSeries(3, "B");
+  AddSeries(3, "C");
+  legend.DividingLines()->SetVisible(true);
+  legend.SetVertSpacing(4);
+  legend.SetFontSeriesColor(true);
+  legend.DrawLegend();
+  const TRect r = legend.ShapeBounds();
+  const auto lines = canvas->Find("Line");
+  ASSERT_EQ(lines.size(), 2u);  // between three items
+  const int h = legend.ItemHeight();
+  for (int p = 1; p <= 2; ++p) {
+    const int y = r.top + 1 + p * h + 4 / 2 - 4 / 2;
+    EXPECT_EQ(lines[p - 1]->ToString(),
+              "Line(" + std::to_string(r.left) + ", " + std::to_string(y) + ", " + std::to_string(r.right) + ", " +
+                  std::to_string(y) + ")");
+  }
+  const auto texts = canvas->Find("TextOut");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0]->FontColor, a->SeriesColor());
+  EXPECT_EQ(texts[1]->FontColor, b->SeriesColor());
+}
+
 TEST_F(LegendFixture, NothingToListLeavesTheChartAlone) {
   legend.DrawLegend();
   EXPECT_EQ(chart.ChartRect(), (TRect{0, 0, 600, 400}));
