@@ -25,7 +25,8 @@ constexpr TPropInfo kChartProps[] = {
     prop::Object<CC, &CC::LeftWall, &CC::SetLeftWall>("LeftWall", TChartWall::Info),
     prop::Object<CC, &CC::Legend, &CC::SetLegend>("Legend", TChartLegend::Info),
     prop::Object<CC, &CC::RightWall, &CC::SetRightWall>("RightWall", TChartRightWall::Info),
-    prop::Enum<CC, &CC::ScrollMouseButton, &CC::SetScrollMouseButton>("ScrollMouseButton", kMouseButtonNames, mbRight),
+    prop::Enum<CC, &CC::ScrollMouseButton, &CC::SetScrollMouseButton>("ScrollMouseButton", kMouseButtonNames,
+                                                                      mbRight),
     prop::Object<CC, &CC::SubFoot, &CC::SetSubFoot>("SubFoot", TChartFootTitle::Info),
     prop::Object<CC, &CC::SubTitle, &CC::SetSubTitle>("SubTitle", TChartTitle::Info),
     prop::Object<CC, &CC::Title, &CC::SetTitle>("Title", TChartTitle::Info),
@@ -38,12 +39,13 @@ std::unique_ptr<TPersistent> NewChart(TComponent* owner) { return std::make_uniq
 
 constinit const TClassInfo TCustomChart::Info{
     .Name = "TCustomChart", .Parent = &TCustomAxisPanel::Info, .Props = kChartProps};
-constinit const TClassInfo TChart::Info{.Name = "TChart", .Parent = &TCustomChart::Info, .Create = NewChart, .Props = {}};
+constinit const TClassInfo TChart::Info{
+    .Name = "TChart", .Parent = &TCustomChart::Info, .Create = NewChart, .Props = {}};
 
 void RegisterChartClasses() {
   RegisterClasses({&TChart::Info, &TChartTitle::Info, &TChartFootTitle::Info, &TChartLegend::Info,
-                   &TLegendSymbol::Info, &TChartLegendGradient::Info, &TChartWall::Info, &TChartBackWall::Info,
-                   &TChartRightWall::Info});
+                   &TLegendSymbol::Info, &TChartLegendGradient::Info, &TChartWall::Info,
+                   &TChartBackWall::Info, &TChartRightWall::Info});
 }
 
 namespace {
@@ -252,7 +254,8 @@ void TCustomChart::PrepareWall(TCustomChartWall& wall) {
 
 // Unless the wall is transparent: captures the area under the projected corners for its
 // transparency and fills them with its visible gradient (the brush is then cleared).
-std::unique_ptr<TKivBlend> TCustomChart::BlendAndFill(TCustomChartWall& wall, const std::array<TPoint, 4>& corners) {
+std::unique_ptr<TKivBlend> TCustomChart::BlendAndFill(TCustomChartWall& wall,
+                                                      const std::array<TPoint, 4>& corners) {
   std::unique_ptr<TKivBlend> blend;
   if (wall.Transparent()) return blend;
   TCanvas3D& c = Canvas();
@@ -307,8 +310,9 @@ void TCustomChart::DrawBottomWall() {
   const TRect& r = ChartRect();
   const int y = r.bottom + (c.SupportsFullRotation() ? 1 : 0);
   const int w3 = Width3D();
-  auto blend = BlendAndFill(wall, {c.ProjectPoint(r.left, r.bottom, 0), c.ProjectPoint(r.left, r.bottom, w3),
-                                   c.ProjectPoint(r.right, r.bottom, w3), c.ProjectPoint(r.right, r.bottom, 0)});
+  auto blend =
+      BlendAndFill(wall, {c.ProjectPoint(r.left, r.bottom, 0), c.ProjectPoint(r.left, r.bottom, w3),
+                          c.ProjectPoint(r.right, r.bottom, w3), c.ProjectPoint(r.right, r.bottom, 0)});
   if (wall.Size() < 1)
     c.RectangleY(r.left, y, r.right, 0, w3);
   else

@@ -2,9 +2,9 @@
 // title, legend and wall steps of the drawing pipeline. TChart publishes its properties.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <array>
 #include <memory>
 
 #include "chart/legend.h"
@@ -23,7 +23,8 @@ class TCustomChart : public TCustomAxisPanel {
 
   using TClickAxis = std::function<void(TCustomChart* sender, TChartAxis* axis, TMouseButton button,
                                         TShiftState shift, int x, int y)>;
-  using TClickNotify = std::function<void(TCustomChart* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using TClickNotify =
+      std::function<void(TCustomChart* sender, TMouseButton button, TShiftState shift, int x, int y)>;
   using TClickSeries = std::function<void(TCustomChart* sender, TChartSeries* series, std::int32_t valueIndex,
                                           TMouseButton button, TShiftState shift, int x, int y)>;
   using TClickTitle = std::function<void(TCustomChart* sender, TChartTitle* title, TMouseButton button,

@@ -14,9 +14,9 @@ namespace kiv {
 
 const char* const LegendAlignmentNames[4] = {"laLeft", "laRight", "laTop", "laBottom"};
 const char* const LegendStyleNames[4] = {"lsAuto", "lsSeries", "lsValues", "lsLastValues"};
-const char* const LegendTextStyleNames[10] = {"ltsPlain",        "ltsLeftValue", "ltsRightValue", "ltsLeftPercent",
-                                              "ltsRightPercent", "ltsXValue",    "ltsValue",      "ltsPercent",
-                                              "ltsXAndValue",    "ltsXAndPercent"};
+const char* const LegendTextStyleNames[10] = {
+    "ltsPlain",  "ltsLeftValue", "ltsRightValue", "ltsLeftPercent", "ltsRightPercent",
+    "ltsXValue", "ltsValue",     "ltsPercent",    "ltsXAndValue",   "ltsXAndPercent"};
 const char* const LegendSymbolSizeNames[2] = {"lcsPercent", "lcsPixels"};
 const char* const LegendSymbolPositionNames[2] = {"spLeft", "spRight"};
 
@@ -62,7 +62,8 @@ constexpr TPropInfo kLegendProps[] = {
     prop::Int<LG, &LG::MaxNumRows, &LG::SetMaxNumRows>("MaxNumRows", 10),
     prop::Bool<LG, &LG::ResizeChart, &LG::SetResizeChart>("ResizeChart", true),
     prop::Object<CS, &CS::Shadow, &CS::SetShadow>("Shadow", TKivShadow::Info),
-    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames, fosRectangle),
+    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames,
+                                                        fosRectangle),
     prop::Object<LG, &LG::Symbol, &LG::SetSymbol>("Symbol", TLegendSymbol::Info),
     prop::Enum<LG, &LG::TextStyle, &LG::SetTextStyle>("TextStyle", LegendTextStyleNames, ltsLeftValue),
     prop::Int<SP, &SP::Top, &SP::SetTop>("Top").WithStored(prop::Stored<SP, &SP::IsPositionStored>),
@@ -75,7 +76,9 @@ constexpr TPropInfo kLegendProps[] = {
 };
 
 std::unique_ptr<TPersistent> NewSymbol(TComponent*) { return std::make_unique<TLegendSymbol>(); }
-std::unique_ptr<TPersistent> NewLegendGradient(TComponent*) { return std::make_unique<TChartLegendGradient>(); }
+std::unique_ptr<TPersistent> NewLegendGradient(TComponent*) {
+  return std::make_unique<TChartLegendGradient>();
+}
 
 // Splits an item text at the column separator into two columns; text after a second
 // separator is dropped.
@@ -92,7 +95,8 @@ bool RightAligned(TLegendTextStyle style, int column) {
   if (column == 0)
     return style == ltsLeftValue || style == ltsLeftPercent || style == ltsXValue || style == ltsValue ||
            style == ltsPercent || style == ltsXAndValue || style == ltsXAndPercent;
-  return style == ltsRightValue || style == ltsRightPercent || style == ltsXAndValue || style == ltsXAndPercent;
+  return style == ltsRightValue || style == ltsRightPercent || style == ltsXAndValue ||
+         style == ltsXAndPercent;
 }
 
 }  // namespace
@@ -216,7 +220,9 @@ std::string TCustomChartLegend::FormattedValue(const TChartSeries* series, std::
 std::string TCustomChartLegend::Formatted(std::int32_t index) const {
   std::string text;
   switch (resolved_) {
-    case lsValues: text = FormattedValue(LegendSeries(), index); break;
+    case lsValues:
+      text = FormattedValue(LegendSeries(), index);
+      break;
     case lsLastValues:
       if (const TChartSeries* s = ItemSeries(index)) text = FormattedValue(s, s->Count() - 1);
       break;
@@ -291,7 +297,8 @@ void TCustomChartLegend::DrawLegend() {
         r.top = chartRect.top + frameWidth + 1;
     }
     const int itemWidth = symbolWidth_ + textWidth_ + 8 + (showCheckBoxes_ ? 27 : 0);
-    numCols_ = std::min<int>((chartRect.Width() - 2 * framePenWidth - 8) / std::max(1, itemWidth), totalItems_);
+    numCols_ =
+        std::min<int>((chartRect.Width() - 2 * framePenWidth - 8) / std::max(1, itemWidth), totalItems_);
     numRows_ = numCols_ < 1 ? 0 : std::min((totalItems_ + numCols_ - 1) / numCols_, maxNumRows_);
     lastValue_ = firstValue_ + std::min(totalItems_, numCols_ * numRows_) - 1;
   }
@@ -351,10 +358,18 @@ void TCustomChartLegend::DrawLegend() {
   TRect chart = panel->ChartRect();
   if (resizeChart_ && !custom) {
     switch (alignment_) {
-      case laLeft: chart.left = r.right; break;
-      case laRight: chart.left = chart.left, chart.right = r.left; break;
-      case laTop: chart.top = r.bottom + panel->Shadow()->VertSize(); break;
-      case laBottom: chart.bottom = r.top; break;
+      case laLeft:
+        chart.left = r.right;
+        break;
+      case laRight:
+        chart.left = chart.left, chart.right = r.left;
+        break;
+      case laTop:
+        chart.top = r.bottom + panel->Shadow()->VertSize();
+        break;
+      case laBottom:
+        chart.bottom = r.top;
+        break;
     }
   }
   if (Vertical()) {
@@ -430,7 +445,8 @@ void TCustomChartLegend::DrawItem(TCanvas3D& canvas, std::int32_t index, int pos
   }
 }
 
-void TCustomChartLegend::DrawSymbol(TCanvas3D& canvas, std::int32_t index, const TRect& rect, int offset, int y) {
+void TCustomChartLegend::DrawSymbol(TCanvas3D& canvas, std::int32_t index, const TRect& rect, int offset,
+                                    int y) {
   const TChartPen* pen = symbol_->DefaultPen() ? nullptr : symbol_->Pen();
   if (resolved_ == lsValues) {
     if (TChartSeries* s = LegendSeries()) {
@@ -446,7 +462,8 @@ void TCustomChartLegend::DrawSymbol(TCanvas3D& canvas, std::int32_t index, const
   TChartSeries* s = ItemSeries(index);
   if (!s) return;
   if (showCheckBoxes_)
-    DrawCheckBox(canvas, xCheck_ + offset, y + (itemHeight_ - vertSpacing_ - 11) / 2 - 1, s->Active(), Color());
+    DrawCheckBox(canvas, xCheck_ + offset, y + (itemHeight_ - vertSpacing_ - 11) / 2 - 1, s->Active(),
+                 Color());
   s->DrawLegend(canvas, -1, rect, Color(), pen);
 }
 

@@ -35,7 +35,8 @@ class TCustomChart;
 // The legend's events, published by the chart (the sender).
 using TOnGetLegendText =
     std::function<void(TCustomChart* sender, TLegendStyle style, std::int32_t index, std::string& text)>;
-using TOnGetLegendPos = std::function<void(TCustomChart* sender, std::int32_t index, int& x, int& y, int& xColor)>;
+using TOnGetLegendPos =
+    std::function<void(TCustomChart* sender, std::int32_t index, int& x, int& y, int& xColor)>;
 using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
 
 // The legend's gradient: right to left, silver to white.

@@ -34,7 +34,8 @@ constexpr TPropInfo kTitleProps[] = {
     prop::Object<CS, &CS::Frame, &CS::SetFrame>("Frame", TChartPen::Info),
     prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info),
     prop::Object<CS, &CS::Shadow, &CS::SetShadow>("Shadow", TKivShadow::Info),
-    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames, fosRectangle),
+    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames,
+                                                        fosRectangle),
     prop::String<CT, &CT::Caption, &CT::SetCaption>("Text"),
     prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0),
     prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", true),
@@ -61,8 +62,10 @@ int FrameWidth(const TKivCustomShape& shape) {
 
 constinit const TClassInfo TKivCustomShapePosition::Info{
     .Name = "TKivCustomShapePosition", .Parent = &TKivCustomShape::Info, .Props = kShapePositionProps};
-constinit const TClassInfo TChartTitle::Info{
-    .Name = "TChartTitle", .Parent = &TKivCustomShapePosition::Info, .Create = NewTitle, .Props = kTitleProps};
+constinit const TClassInfo TChartTitle::Info{.Name = "TChartTitle",
+                                             .Parent = &TKivCustomShapePosition::Info,
+                                             .Create = NewTitle,
+                                             .Props = kTitleProps};
 constinit const TClassInfo TChartFootTitle::Info{
     .Name = "TChartFootTitle", .Parent = &TChartTitle::Info, .Create = NewFootTitle, .Props = {}};
 
@@ -196,8 +199,12 @@ void TChartTitle::DrawTitle() {
     for (const std::string& line : text_) widest = std::max(widest, canvas.TextWidth(line));
     const int w = w0 + f + widest;
     switch (alignment_) {
-      case taLeftJustify: r.right = r.left + w; break;
-      case taRightJustify: r.left = r.right - w; break;
+      case taLeftJustify:
+        r.right = r.left + w;
+        break;
+      case taRightJustify:
+        r.left = r.right - w;
+        break;
       case taCenter: {
         if (custom) r.right = r.left + w;
         const int centre = (r.left + r.right) / 2;
@@ -219,9 +226,15 @@ void TChartTitle::DrawTitle() {
     const int y = top ? r.top + f + i * lineHeight : r.bottom - lineHeight - (f + i * lineHeight);
     int x;
     switch (alignment_) {
-      case taLeftJustify: x = r.left + w0 / 2; break;
-      case taRightJustify: x = r.right - canvas.TextWidth(line) - w0 / 2; break;
-      default: x = (r.left + r.right) / 2 - canvas.TextWidth(line) / 2; break;
+      case taLeftJustify:
+        x = r.left + w0 / 2;
+        break;
+      case taRightJustify:
+        x = r.right - canvas.TextWidth(line) - w0 / 2;
+        break;
+      default:
+        x = (r.left + r.right) / 2 - canvas.TextWidth(line) / 2;
+        break;
     }
     if (full3D)
       canvas.TextOut3D(x, y, 0, line);

@@ -11,15 +11,15 @@ using CS = TKivCustomShape;
 using CW = TCustomChartWall;
 
 // The published settings; Transparent and Visible differ per wall in their defaults.
-#define KIV_WALL_PROPS(transparent, visible)                                                                  \
-  prop::Object<BP, &BP::Brush, &BP::SetBrush>("Brush", TChartBrush::Info),                                    \
-      prop::Color<CS, &CS::Color, &CS::SetColor>("Color").WithStored(prop::Stored<CW, &CW::IsColorStored>),   \
-      prop::Bool<CW, &CW::Dark3D, &CW::SetDark3D>("Dark3D", true),                                            \
-      prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info),   \
-      prop::Object<BP, &BP::Pen, &BP::SetPen>("Pen", TChartPen::Info),                                        \
-      prop::Int<CW, &CW::Size, &CW::SetSize>("Size", 0),                                                      \
-      prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0),                              \
-      prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", transparent),                      \
+#define KIV_WALL_PROPS(transparent, visible)                                                                \
+  prop::Object<BP, &BP::Brush, &BP::SetBrush>("Brush", TChartBrush::Info),                                  \
+      prop::Color<CS, &CS::Color, &CS::SetColor>("Color").WithStored(prop::Stored<CW, &CW::IsColorStored>), \
+      prop::Bool<CW, &CW::Dark3D, &CW::SetDark3D>("Dark3D", true),                                          \
+      prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info), \
+      prop::Object<BP, &BP::Pen, &BP::SetPen>("Pen", TChartPen::Info),                                      \
+      prop::Int<CW, &CW::Size, &CW::SetSize>("Size", 0),                                                    \
+      prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0),                            \
+      prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", transparent),                    \
       prop::Bool<BP, &BP::Visible, &BP::SetVisible>("Visible", visible)
 
 constexpr TPropInfo kWallProps[] = {KIV_WALL_PROPS(false, true)};
@@ -80,9 +80,13 @@ void TCustomChartWall::Assign(const TPersistent& source) {
   TKivCustomShape::Assign(source);
 }
 
-TChartBackWall::TChartBackWall(TCustomKivPanel* parent) : TChartWall(parent, clSilver) { SetTransparent(true); }
+TChartBackWall::TChartBackWall(TCustomKivPanel* parent) : TChartWall(parent, clSilver) {
+  SetTransparent(true);
+}
 
-TChartRightWall::TChartRightWall(TCustomKivPanel* parent) : TChartWall(parent, clSilver) { SetVisible(false); }
+TChartRightWall::TChartRightWall(TCustomKivPanel* parent) : TChartWall(parent, clSilver) {
+  SetVisible(false);
+}
 
 TChartWalls::TChartWalls(TCustomKivPanel* parent)
     : back_(parent), left_(parent, kLightYellow), bottom_(parent, clWhite), right_(parent) {}

@@ -1,6 +1,8 @@
 // The chart object: owned titles, walls and legend, the palette of free colours, paging,
 // exchanging series, series events, the order of walls, titles and legend in a drawing, and
 // destruction of the series still attached.
+#include "chart/chart.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "canvas/recording_canvas.h"
-#include "chart/chart.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
 
@@ -18,14 +19,15 @@ namespace {
 // A series that tells when it is destroyed.
 class TracedSeries : public TChartSeries {
  public:
-  explicit TracedSeries(TComponent* owner, bool* destroyed = nullptr) : TChartSeries(owner), destroyed_(destroyed) {}
+  explicit TracedSeries(TComponent* owner, bool* destroyed = nullptr)
+      : TChartSeries(owner), destroyed_(destroyed) {}
   ~TracedSeries() override {
     if (destroyed_) *destroyed_ = true;
   }
   // Each point is an ellipse, so that tests can see where the series were drawn.
   void DrawPoint(std::int32_t index) override {
-    ParentChart()->Canvas().EllipseWithZ(CalcXPos(index), CalcYPos(index), CalcXPos(index) + 4, CalcYPos(index) + 4,
-                                         MiddleZ());
+    ParentChart()->Canvas().EllipseWithZ(CalcXPos(index), CalcYPos(index), CalcXPos(index) + 4,
+                                         CalcYPos(index) + 4, MiddleZ());
   }
 
  private:
@@ -317,7 +319,8 @@ TEST_F(ChartFixture, LegendEventsOfTheChart) {
   };
   chart.OnGetLegendRect = [](TCustomChart*, TRect& r) { r.top += 100, r.bottom += 100; };
   DrawChart();
-  EXPECT_EQ(chart.Legend()->ShapeBounds().top, chart.Legend()->ShapeBounds().bottom - chart.Legend()->ItemHeight() * 2 - 2);
+  EXPECT_EQ(chart.Legend()->ShapeBounds().top,
+            chart.Legend()->ShapeBounds().bottom - chart.Legend()->ItemHeight() * 2 - 2);
   int found = 0;
   for (const TCanvasCall* c : canvas->Find("TextOut"))
     if (c->Text == "item 0" || c->Text == "item 1") {
@@ -348,8 +351,8 @@ const TPropInfo* Prop(const TClassInfo& info, std::string_view name) {
 
 TEST(Chart, DescriptionsAndLegacyBackColor) {
   TChart chart;
-  for (const char* name : {"Legend", "Title", "SubTitle", "Foot", "SubFoot", "BackWall", "LeftWall", "BottomWall",
-                           "RightWall", "Frame", "ScrollMouseButton"})
+  for (const char* name : {"Legend", "Title", "SubTitle", "Foot", "SubFoot", "BackWall", "LeftWall",
+                           "BottomWall", "RightWall", "Frame", "ScrollMouseButton"})
     EXPECT_NE(Prop(TChart::Info, name), nullptr) << name;
   const TPropInfo* back = Prop(TChart::Info, "BackColor");
   ASSERT_NE(back, nullptr);
@@ -382,7 +385,8 @@ TEST_F(ChartFixture, WallsIn2D) {
   const TRect& r = chart.ChartRect();
   bool found = false;
   for (const TCanvasCall* c : canvas->Find("Rectangle"))
-    if (c->Args == std::vector<double>{double(r.left), double(r.top), double(r.right + 1), double(r.bottom + 1)}) {
+    if (c->Args ==
+        std::vector<double>{double(r.left), double(r.top), double(r.right + 1), double(r.bottom + 1)}) {
       found = true;
       EXPECT_EQ(c->Brush.Color, clSilver);
     }

@@ -1,6 +1,8 @@
 // The legend: style resolution, items of series and of points, paging, check boxes, rows and
 // columns, inversion and clicks, column alignment, room taken from the chart rectangle; on
 // the recording canvas.
+#include "chart/legend.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "canvas/recording_canvas.h"
-#include "chart/legend.h"
 #include "core/exceptions.h"
 #include "engine/axispanel.h"
 
@@ -164,7 +165,8 @@ TEST_F(LegendFixture, LeftValueRightAlignsTheValueColumn) {
   ASSERT_EQ(calls.size(), 4u);  // value and label of two items
   const int cw = canvas->CharWidth();
   // Column 0 holds the values, right-aligned to one edge; column 1 the labels, left-aligned.
-  EXPECT_EQ(calls[0]->Args[0] + int(calls[0]->Text.size()) * cw, calls[2]->Args[0] + int(calls[2]->Text.size()) * cw);
+  EXPECT_EQ(calls[0]->Args[0] + int(calls[0]->Text.size()) * cw,
+            calls[2]->Args[0] + int(calls[2]->Text.size()) * cw);
   EXPECT_EQ(calls[1]->Text, "five");
   EXPECT_EQ(calls[1]->Args[0], calls[3]->Args[0]);
 }
@@ -192,7 +194,9 @@ TEST_F(LegendFixture, SymbolWidthAndPlace) {
     bool squared;
     TLegendSymbolPosition position;
   };
-  const Case cases[] = {{lcsPixels, 12, false, spLeft}, {lcsPixels, 12, false, spRight}, {lcsPercent, 50, false, spLeft},
+  const Case cases[] = {{lcsPixels, 12, false, spLeft},
+                        {lcsPixels, 12, false, spRight},
+                        {lcsPercent, 50, false, spLeft},
                         {lcsPixels, 12, true, spLeft}};
   for (const Case& c : cases) {
     Reset();
@@ -235,9 +239,8 @@ TEST_F(LegendFixture, DividingLinesAndSeriesColouredText) {
   const int h = legend.ItemHeight();
   for (int p = 1; p <= 2; ++p) {
     const int y = r.top + 1 + p * h + 4 / 2 - 4 / 2;
-    EXPECT_EQ(lines[p - 1]->ToString(),
-              "Line(" + std::to_string(r.left) + ", " + std::to_string(y) + ", " + std::to_string(r.right) + ", " +
-                  std::to_string(y) + ")");
+    EXPECT_EQ(lines[p - 1]->ToString(), "Line(" + std::to_string(r.left) + ", " + std::to_string(y) + ", " +
+                                            std::to_string(r.right) + ", " + std::to_string(y) + ")");
   }
   const auto texts = canvas->Find("TextOut");
   ASSERT_EQ(texts.size(), 3u);

@@ -1,9 +1,10 @@
 // Titles: room taken from the chart rectangle, line order, alignment, frames, custom
 // positions and clicks, on the recording canvas.
+#include "chart/titles.h"
+
 #include <gtest/gtest.h>
 
 #include "canvas/recording_canvas.h"
-#include "chart/titles.h"
 
 namespace kiv {
 namespace {
