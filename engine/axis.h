@@ -463,12 +463,14 @@ class TChartAxis : public TPersistent {
   // ---- Sizes across the axis
   // Axis line and ticks.
   std::int32_t SizeTickAxis() const;
-  // The labels band: LabelsSize, or the line height or the widest label text.
+  // The labels band: LabelsSize, or the height of the most lines or the widest label text.
   std::int32_t SizeLabels() const;
   // The title band: TitleSize, or the line height or the caption's width.
   std::int32_t SizeTitle() const;
   // The widest label text the axis will show (custom items, values, marks or point texts).
   std::int32_t MaxLabelsWidth() const;
+  // The most lines of a label text the axis will show (at least 1).
+  std::int32_t MaxLabelsLines() const;
   // Thickness of the wall behind the axis (given by the chart; 0 without walls).
   std::int32_t WallSize() const;
 

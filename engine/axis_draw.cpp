@@ -282,7 +282,48 @@ std::int32_t TChartAxis::SizeLabels() const {
   if (!RunsAlong(labelsAngle_)) return MaxLabelsWidth();
   TCanvas3D& canvas = Canvas();
   canvas.AssignFont(*labelsFont_);
-  return canvas.FontHeight();
+  // Multi-line labels stack their lines across the axis.
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{canvas.FontHeight()} * MaxLabelsLines(), MaxPixelCoordinate));
+}
+
+std::int32_t TChartAxis::MaxLabelsLines() const {
+  std::int32_t lines = 1;
+  const auto count = [&lines](const std::string& text) {
+    std::int32_t n = 1;
+    for (std::size_t p = text.find(LineSeparator); p != std::string::npos; p = text.find(LineSeparator, p + 1)) ++n;
+    lines = std::max(lines, n);
+  };
+  if (items_->Count() > 0) {
+    for (std::int32_t i = 0; i < items_->Count(); ++i) {
+      const TAxisItem& item = *items_->Item(i);
+      count(item.Text().empty() ? FormatValue(item.Value()) : item.Text());
+    }
+    return lines;
+  }
+  switch (CalcLabelStyle()) {
+    case talValue:
+      if (labelsMultiLine_) {
+        count(FormatValue(scale_.Minimum));
+        count(FormatValue(scale_.Maximum));
+      }
+      break;
+    case talMark:
+      for (TChartSeries* s : chart_->SeriesList()) {
+        if (!s->Active() || !AssociatedToSeries(s)) continue;
+        for (std::int32_t i = 0; i < s->Count(); ++i) count(s->ValueMarkText(i));
+      }
+      break;
+    case talText:
+      for (const TChartSeries* s : chart_->SeriesList()) {
+        if (!AssociatedToSeries(s)) continue;
+        for (std::int32_t i = 0; i < s->Count(); ++i) count(s->PointLabel(i));
+      }
+      break;
+    default:
+      break;
+  }
+  return lines;
 }
 
 std::int32_t TChartAxis::SizeTitle() const {
@@ -598,19 +639,27 @@ void TChartAxis::DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angl
   const std::int32_t z = IZPos();
   const bool is3D = chart_->View3D();
   if (!box.Transparent() && n > 0) {
-    std::int32_t width = 0;
-    for (std::string_view line : lines) width = std::max(width, canvas.TextWidth(line));
-    // Half the width of "W" free on each side of the text.
+    // The box around the block in the text's own directions: along the reading direction
+    // the widest line with half the width of "W" free on each side, across it the lines;
+    // placed by the alignment at the first line's anchor, then turned with the text.
+    std::int32_t widest = 0;
+    for (std::string_view line : lines) widest = std::max(widest, canvas.TextWidth(line));
     const std::int32_t pad = canvas.TextWidth("W");
-    width += pad;
+    const std::int32_t width = widest + pad;
     const std::int32_t height = h * n;
-    std::int32_t left = x - pad / 2;
+    std::int32_t u0 = -pad / 2;
     if ((align & TA_CENTER) == TA_CENTER)
-      left = x - width / 2;
+      u0 -= widest / 2;
     else if (align & TA_RIGHT)
-      left = x - width + pad / 2;
-    std::int32_t top = y + s;
-    if (align & TA_BOTTOM) top -= height;
+      u0 -= widest;
+    const std::int32_t v0 = (align & TA_BOTTOM) ? -h : 0;
+    const double radians = angle * M_PI / 180;
+    const double cu = u0 + width / 2.0, cv = v0 + height / 2.0;
+    const std::int32_t ax = angle == 90 || angle == 270 ? x + s : x;
+    const std::int32_t ay = angle == 90 || angle == 270 ? y : y + s;
+    const double cx = ax + cu * std::cos(radians) + cv * std::sin(radians);
+    const double cy = ay - cu * std::sin(radians) + cv * std::cos(radians);
+    const std::int32_t left = PixelRound(cx - width / 2.0), top = PixelRound(cy - height / 2.0);
     TRect frame{left, top, left + width, top + height};
     if (is3D) frame = canvas.Calc3DRect(frame, z);
     const_cast<TKivCustomShape&>(box).DrawRectRotated(canvas, frame, angle, 0);

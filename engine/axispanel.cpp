@@ -283,6 +283,10 @@ void TCustomAxisPanel::PageChanged() {
 }
 
 void TCustomAxisPanel::SetPage(std::int32_t value) {
+  if (IsLoading()) {
+    page_ = std::max(1, value);
+    return;
+  }
   value = std::min(value, PageCount());
   if (value <= 0) value = 1;
   if (page_ == value) return;
@@ -295,6 +299,7 @@ void TCustomAxisPanel::SetMaxPointsPerPage(std::int32_t value) {
   if (value < 0) throw ChartException(KivMsg_MaxPointsPerPage);
   if (maxPointsPerPage_ == value) return;
   maxPointsPerPage_ = value;
+  if (IsLoading()) return;
   Invalidate();
   if (PageCount() < page_) SetPage(PageCount());
   BroadcastEvent(TChartChangePage(this));
@@ -418,6 +423,18 @@ void TCustomAxisPanel::ExchangeSeries(TChartSeries* series1, TChartSeries* serie
 void TCustomAxisPanel::RemoveAllSeries() {
   while (!seriesList_.empty()) {
     TChartSeries* series = seriesList_.front();
+    series->SetParentChart(nullptr);
+    delete series;
+  }
+}
+
+void TCustomAxisPanel::RemoveAllSeries(const TClassInfo& kind) {
+  for (std::size_t i = 0; i < seriesList_.size();) {
+    TChartSeries* series = seriesList_[i];
+    if (!series->InheritsFrom(kind)) {
+      ++i;
+      continue;
+    }
     series->SetParentChart(nullptr);
     delete series;
   }

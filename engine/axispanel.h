@@ -145,8 +145,9 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   void RemoveSeries(TChartSeries* series);
   void ExchangeSeries(std::int32_t index1, std::int32_t index2);
   void ExchangeSeries(TChartSeries* series1, TChartSeries* series2);
-  // Detaches and destroys every series.
+  // Detaches and destroys every series, or only those of a class (and its descendants).
   void RemoveAllSeries();
+  void RemoveAllSeries(const TClassInfo& kind);
   std::int32_t CountActiveSeries() const;
   // The most points of an active series; 0 without series.
   std::int32_t GetMaxValuesCount() const;
@@ -212,7 +213,7 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   // Points per page; 0 = no paging. Negative values raise ChartException.
   std::int32_t MaxPointsPerPage() const { return maxPointsPerPage_; }
   void SetMaxPointsPerPage(std::int32_t value);
-  // Clamped to 1..PageCount.
+  // Clamped to 1..PageCount (while loading, only to at least 1: the points come later).
   std::int32_t Page() const { return page_; }
   void SetPage(std::int32_t value);
   // A short last page is scaled like the others.

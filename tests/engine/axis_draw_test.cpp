@@ -226,6 +226,30 @@ TEST_F(AxisDrawTest, MultiLineLabelsStackDownwardOnTheBottomAxis) {
   EXPECT_EQ(first->TextAlign, gdi::TA_CENTER);
 }
 
+TEST_F(AxisDrawTest, LabelBoxHoldsTheWholeBlock) {
+  // A two-line label standing above the top axis: lines bottom-aligned one line apart, the
+  // box around both with half a "W" (5 pixels) free at each side.
+  TChartAxis& axis = *chart.TopAxis();
+  axis.SetMinMax(0, 10);
+  TAxisItem& box = *axis.Items().Add(5, "ab" + LineSeparator + "cd");  // its own box and font
+  box.SetTransparent(false);
+  box.Shadow()->SetSize(0);
+  chart.Render();
+
+  const int p = axis.CalcXPosValue(5), y = axis.PosLabels();
+  const TCanvasCall* first = TextCall(*chart.recording, "TextOut3D", "ab");
+  const TCanvasCall* second = TextCall(*chart.recording, "TextOut3D", "cd");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Args[1], y - 11);
+  EXPECT_EQ(second->Args[1], y);
+  EXPECT_EQ(second->TextAlign, gdi::TA_CENTER | gdi::TA_BOTTOM);
+  const auto boxes = chart.recording->Find("Rectangle");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.front()->ToString(), "Rectangle(" + std::to_string(p - 7) + ", " + std::to_string(y - 22) + ", " +
+                                           std::to_string(p + 8) + ", " + std::to_string(y) + ")");
+}
+
 // ---- Hit test -------------------------------------------------------------------------------
 
 TEST_F(AxisDrawTest, ClickHitsWithinTheToleranceBeyondTheAxisLine) {

@@ -75,8 +75,11 @@ class LoggingTool : public TKivCustomTool {
 // A series that draws without axes (as circular series do).
 class NoAxisSeries : public BoxSeries {
  public:
+  static const TClassInfo Info;
+  const TClassInfo& ClassInfo() const override { return Info; }
   bool UseAxis() const override { return false; }
 };
+constinit const TClassInfo NoAxisSeries::Info{.Name = "NoAxisSeries", .Parent = &TChartSeries::Info};
 
 template <class S = BoxSeries, class... Args>
 S* AddSeries(TCustomAxisPanel& chart, const std::string& title, int points, Args... args) {
@@ -305,6 +308,26 @@ TEST(Pipeline, ToolsBelongToTheChart) {
     EXPECT_EQ(log, Log{"tool 1"});
   }
   EXPECT_TRUE(destroyed);
+}
+
+TEST(Pipeline, RemovingTheSeriesOfAClass) {
+  TestChart chart;
+  AddSeries<NoAxisSeries>(chart, "Pie", 1);
+  BoxSeries* line = AddSeries(chart, "Line", 1);
+  AddSeries<NoAxisSeries>(chart, "Pie 2", 1);
+  chart.RemoveAllSeries(NoAxisSeries::Info);
+  EXPECT_EQ(chart.SeriesList(), std::vector<TChartSeries*>{line});
+  chart.RemoveAllSeries(TChartSeries::Info);
+  EXPECT_EQ(chart.SeriesCount(), 0);
+}
+
+TEST(Pipeline, APageReadFromAStreamWaitsForItsPoints) {
+  TestChart chart;
+  chart.BeginLoading();
+  chart.SetMaxPointsPerPage(10);
+  chart.SetPage(3);
+  chart.EndLoading();
+  EXPECT_EQ(chart.Page(), 3);
 }
 
 TEST(Pipeline, SeriesEventsReachTheListeners) {
