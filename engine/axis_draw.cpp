@@ -3,6 +3,7 @@
 // minor ticks, grid and minor grid in 2D and on the faces of the 3D box, and the hit test.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "canvas/canvas3d.h"
 #include "canvas/font.h"
@@ -579,7 +580,7 @@ void TChartAxis::DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angl
           x -= w;
           y -= w;
         } else {
-          const std::int32_t c = Round(WidestLine(canvas, text) * std::sin(M_PI / 4));
+          const std::int32_t c = Round(WidestLine(canvas, text) * std::sin(std::numbers::pi / 4));
           x -= c;
           y += c;
         }
@@ -653,7 +654,7 @@ void TChartAxis::DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angl
     else if (align & TA_RIGHT)
       u0 -= widest;
     const std::int32_t v0 = (align & TA_BOTTOM) ? -h : 0;
-    const double radians = angle * M_PI / 180;
+    const double radians = angle * std::numbers::pi / 180;
     const double cu = u0 + width / 2.0, cv = v0 + height / 2.0;
     const std::int32_t ax = angle == 90 || angle == 270 ? x + s : x;
     const std::int32_t ay = angle == 90 || angle == 270 ? y : y + s;
@@ -754,7 +755,8 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
     }
   }
 
-  if (ticks_->Visible()) {
+  // Ticks of no length draw nothing.
+  if (ticks_->Visible() && tickLength_ != 0) {
     canvas.AssignVisiblePen(*ticks_);
     DrawTicks(tick_, 1, tickLength_);
   }
@@ -769,14 +771,14 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
     }
   }
 
-  if (ticksInner_->Visible()) {
+  if (ticksInner_->Visible() && tickInnerLength_ != 0) {
     canvas.AssignVisiblePen(*ticksInner_);
-    DrawTicks(tick_, -1, -tickInnerLength_);
+    DrawTicks(tick_, -1, -std::int64_t{tickInnerLength_});
   }
 
   if (tick_.empty() || !(minorTicks_->Visible() || minorGrid_->Visible())) return;
   const std::vector<std::int32_t> minor = MinorTickPositions();
-  if (minorTicks_->Visible()) {
+  if (minorTicks_->Visible() && minorTickLength_ != 0) {
     canvas.AssignVisiblePen(*minorTicks_);
     DrawTicks(minor, 1, minorTickLength_);
   }
@@ -786,35 +788,42 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
   }
 }
 
-void TChartAxis::DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset, std::int32_t length) {
+void TChartAxis::DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset, std::int64_t length) {
   TCanvas3D& canvas = Canvas();
   const bool is3D = chart_->View3D();
   const std::int32_t w = WallSize();
   const std::int32_t z = IZPos();
   const std::int32_t bottom = chart_->ChartRect().bottom;
+  // Ticks start offset pixels off the axis line (past the wall) and run outward by length.
+  std::int32_t a = 0, b = 0;
+  if (IsDepthAxis()) {
+    a = BoundedSum(posAxis_, offset);
+    b = BoundedSum(a, length);
+  } else if (horizontal_ && otherSide_) {  // top
+    a = BoundedSum(posAxis_, -std::int64_t{offset});
+    b = BoundedSum(a, -length);
+  } else if (horizontal_ || otherSide_) {  // bottom, right
+    a = BoundedSum(BoundedSum(posAxis_, w), offset);
+    b = BoundedSum(a, length);
+  } else {  // left
+    a = BoundedSum(BoundedSum(posAxis_, -std::int64_t{w}), -std::int64_t{offset});
+    b = BoundedSum(a, -length);
+  }
   for (std::int32_t t : positions) {
-    if (IsDepthAxis()) {
-      const std::int32_t a = posAxis_ + offset;
-      canvas.HorizLine3D(a, a + length, bottom, t);
-    } else if (horizontal_ && otherSide_) {
-      const std::int32_t a = posAxis_ - offset;
-      canvas.VertLine3D(t, a, a - length, z);
-    } else if (otherSide_) {
-      const std::int32_t a = posAxis_ + w + offset;
-      canvas.HorizLine3D(a, a + length, t, z);
-    } else if (horizontal_) {
-      const std::int32_t a = posAxis_ + w + offset;
-      if (is3D)
-        canvas.VertLine3D(t, a, a + length, z);
-      else
-        canvas.VertLine(t, a, a + length);
-    } else {
-      const std::int32_t a = posAxis_ - w - offset;
-      if (is3D)
-        canvas.HorizLine3D(a, a - length, t, z);
-      else
-        canvas.HorizLine(a, a - length, t);
-    }
+    if (IsDepthAxis())
+      canvas.HorizLine3D(a, b, bottom, t);
+    else if (horizontal_ && otherSide_)
+      canvas.VertLine3D(t, a, b, z);
+    else if (otherSide_)
+      canvas.HorizLine3D(a, b, t, z);
+    else if (horizontal_ && is3D)
+      canvas.VertLine3D(t, a, b, z);
+    else if (horizontal_)
+      canvas.VertLine(t, a, b);
+    else if (is3D)
+      canvas.HorizLine3D(a, b, t, z);
+    else
+      canvas.HorizLine(a, b, t);
   }
 }
 

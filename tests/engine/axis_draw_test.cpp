@@ -166,6 +166,46 @@ TEST_F(AxisDrawTest, MinorTicksDivideTheGapBetweenTicks) {
   EXPECT_EQ(drawn, 1);
 }
 
+TEST_F(AxisDrawTest, TicksRunOutwardAndInnerTicksInward) {
+  BoxSeries* s = AddSeries();
+  s->SetHorizAxis(aBothHorizAxis);
+  s->SetVertAxis(aBothVertAxis);
+  for (TChartAxis* axis : chart.Axes()) {
+    axis->SetTickLength(4);
+    axis->SetTickInnerLength(3);
+    axis->TicksInner()->SetColor(clRed);
+  }
+  chart.Render();
+  struct Case {
+    TChartAxis* axis;
+    const char* name;  // the drawing call of its ticks
+    bool vertical;     // the tick runs vertically: its pixel is the first argument
+    int outward;       // +1: away from the chart is towards larger coordinates
+  } cases[] = {
+      {chart.LeftAxis(), "HorizLine", false, -1},
+      {chart.RightAxis(), "HorizLine3D", false, 1},
+      {chart.TopAxis(), "VertLine3D", true, -1},
+      {chart.BottomAxis(), "VertLine", true, 1},
+  };
+  for (const Case& c : cases) {
+    const int t = c.axis->Tick().at(1);
+    const int a = c.axis->PosAxis();
+    std::vector<std::string> found;
+    for (const TCanvasCall* call : chart.recording->Find(c.name)) {
+      const int along = static_cast<int>(c.vertical ? call->Args[0] : call->Args[2]);
+      const int from = static_cast<int>(c.vertical ? call->Args[1] : call->Args[0]);
+      const int to = static_cast<int>(c.vertical ? call->Args[2] : call->Args[1]);
+      if (along == t && call->Pen.Style == gdi::PenStyle::Solid && call->Pen.Width == 1)
+        found.push_back((call->Pen.Color == clRed ? "inner " : "outer ") + std::to_string(from - a) + " " +
+                        std::to_string(to - a));
+    }
+    const int o = c.outward;
+    EXPECT_EQ(found, (std::vector<std::string>{"outer " + std::to_string(o) + " " + std::to_string(5 * o),
+                                               "inner " + std::to_string(-o) + " " + std::to_string(-4 * o)}))
+        << c.name;
+  }
+}
+
 TEST_F(AxisDrawTest, CustomItemsGetTheirTickAndGridLine) {
   chart.LeftAxis()->SetVisible(false);
   TChartAxis& axis = *chart.BottomAxis();
