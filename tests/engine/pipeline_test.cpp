@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "engine/axis.h"
 #include "engine/marks.h"
 #include "platform/gdi/device.h"
+#include "platform/print/file_printer.h"
 #include "tests/engine/test_chart.h"
 
 namespace kiv {
@@ -288,6 +292,26 @@ TEST(Pipeline, PagesOfTenPoints) {
   }
   EXPECT_EQ(chart.MaxPointsPerPage(), 10);
   chart.RemoveListener(&listener);
+}
+
+TEST(Pipeline, PrintsEveryPageAndReturnsToTheCurrentOne) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kiv_pages_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  print::InstallPrinter(std::make_unique<print::FilePrinter>((dir / "page.png").string(), print::PaperA4, 20));
+  {
+    TestChart chart;
+    AddSeries(chart, "A", 25);
+    chart.SetMaxPointsPerPage(10);
+    chart.SetPage(2);
+    chart.PrintPages();
+    EXPECT_EQ(static_cast<print::FilePrinter&>(print::GetPrinter()).Files().size(), 3u);
+    EXPECT_EQ(chart.Page(), 2);
+    chart.PrintPages(3, 3);
+    EXPECT_EQ(static_cast<print::FilePrinter&>(print::GetPrinter()).Files().size(), 1u);
+  }
+  print::InstallPrinter(nullptr);
+  fs::remove_all(dir);
 }
 
 // ---- Lists ----------------------------------------------------------------------------------
