@@ -104,7 +104,9 @@ void Configure(TCustomAxisPanel& chart) {
   top.Grid()->SetVisible(false);
   top.SetLabelsAngle(45);
   TChartAxis& right = *chart.RightAxis();
-  right.Title()->SetCaption("Temperature (\xC2\xB0" "C)");
+  right.Title()->SetCaption(
+      "Temperature (\xC2\xB0"
+      "C)");
   right.Grid()->SetVisible(false);
   right.SetTicksInner(right.Ticks());
   right.SetTickInnerLength(4);

@@ -521,7 +521,8 @@ class TChartAxis : public TPersistent {
   void DrawCustomItems();
   void DrawLabelText(std::int32_t x, std::int32_t y, std::int32_t angle, const std::string& text,
                      const TKivCustomShape& box, TKivFont& font, bool exponent, bool opposite);
-  void DrawExponentLabel(std::int32_t x, std::int32_t y, std::int32_t z, const std::string& text, TKivFont& font);
+  void DrawExponentLabel(std::int32_t x, std::int32_t y, std::int32_t z, const std::string& text,
+                         TKivFont& font);
   void DrawLineTicksAndGrid(bool gridVisible);
   void DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset, std::int64_t length);
   void DrawGridLine(std::int32_t g);

@@ -31,7 +31,7 @@ namespace {
 // Rounds a pixel computed from settings, bounded so that any setting gives a valid coordinate.
 std::int32_t PixelRound(double v) {
   constexpr double limit = MaxPixelCoordinate;
-  if (!(v > -limit)) return v > 0 || std::isnan(v) ? 0 : -MaxPixelCoordinate;
+  if (!(v > -limit)) return std::isnan(v) ? 0 : -MaxPixelCoordinate;
   if (v > limit) return MaxPixelCoordinate;
   return Round(v);
 }
@@ -53,6 +53,7 @@ void Store(const TChartAxis& axis, T& field, const T& value) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   if (text.empty()) return lines;
+  if (LineSeparator.empty()) return {text};
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find(LineSeparator, start);
     if (end == std::string_view::npos) {
@@ -78,7 +79,8 @@ namespace {
 
 using G = TAxisGridPen;
 constexpr TPropInfo kGridPenProps[] = {
-    prop::Float<G, &G::ZPosition, &G::SetZPosition>("ZPosition").WithStored(prop::Stored<G, &G::IsZPositionStored>),
+    prop::Float<G, &G::ZPosition, &G::SetZPosition>("ZPosition")
+        .WithStored(prop::Stored<G, &G::IsZPositionStored>),
 };
 
 using AT = TChartAxisTitle;
@@ -97,13 +99,18 @@ constexpr TPropInfo kItemProps[] = {
 
 }  // namespace
 
-constinit const TClassInfo TAxisGridPen::Info{
-    .Name = "TAxisGridPen", .Parent = &TDottedGrayPen::Info, .Create = prop::New<TAxisGridPen>, .Props = kGridPenProps};
-constinit const TClassInfo TChartAxisTitle::Info{
-    .Name = "TChartAxisTitle", .Parent = &TKivCustomShape::Info, .Create = prop::New<TChartAxisTitle>,
-    .Props = kTitleProps};
-constinit const TClassInfo TAxisItem::Info{
-    .Name = "TAxisItem", .Parent = &TKivCustomShape::Info, .Create = prop::New<TAxisItem>, .Props = kItemProps};
+constinit const TClassInfo TAxisGridPen::Info{.Name = "TAxisGridPen",
+                                              .Parent = &TDottedGrayPen::Info,
+                                              .Create = prop::New<TAxisGridPen>,
+                                              .Props = kGridPenProps};
+constinit const TClassInfo TChartAxisTitle::Info{.Name = "TChartAxisTitle",
+                                                 .Parent = &TKivCustomShape::Info,
+                                                 .Create = prop::New<TChartAxisTitle>,
+                                                 .Props = kTitleProps};
+constinit const TClassInfo TAxisItem::Info{.Name = "TAxisItem",
+                                           .Parent = &TKivCustomShape::Info,
+                                           .Create = prop::New<TAxisItem>,
+                                           .Props = kItemProps};
 
 TChartAxisTitle::TChartAxisTitle(TChartAxis* axis) : TKivCustomShape(PanelOf(axis)), axis_(nullptr) {
   SetTransparent(true);
@@ -292,7 +299,10 @@ std::int32_t TChartAxis::MaxLabelsLines() const {
   std::int32_t lines = 1;
   const auto count = [&lines](const std::string& text) {
     std::int32_t n = 1;
-    for (std::size_t p = text.find(LineSeparator); p != std::string::npos; p = text.find(LineSeparator, p + 1)) ++n;
+    if (!LineSeparator.empty())
+      for (std::size_t p = text.find(LineSeparator); p != std::string::npos;
+           p = text.find(LineSeparator, p + 1))
+        ++n;
     lines = std::max(lines, n);
   };
   if (items_->Count() > 0) {
@@ -386,7 +396,8 @@ std::int32_t TChartAxis::EdgePosition(const TRect& r) const {
 std::int32_t TChartAxis::ApplyPosition(std::int32_t position, const TRect& r) const {
   if (positionPercent_ == 0) return position;
   const double extent = horizontal_ ? r.Height() : r.Width();
-  std::int32_t d = PixelRound(positionUnits_ == puPixels ? positionPercent_ : positionPercent_ * 0.01 * extent);
+  std::int32_t d =
+      PixelRound(positionUnits_ == puPixels ? positionPercent_ : positionPercent_ * 0.01 * extent);
   if (otherSide_) d = -d;
   return horizontal_ ? BoundedSum(position, -std::int64_t{d}) : BoundedSum(position, d);
 }
@@ -430,7 +441,8 @@ void TChartAxis::CalcRect(TRect& r, bool inflateChartRectangle) {
 
 void TChartAxis::Draw(bool calcPosAxis) { DrawAxis(calcPosAxis, grid_->Visible()); }
 
-void TChartAxis::CustomDraw(std::int32_t posLabels, std::int32_t posTitle, std::int32_t posAxis, bool gridVisible) {
+void TChartAxis::CustomDraw(std::int32_t posLabels, std::int32_t posTitle, std::int32_t posAxis,
+                            bool gridVisible) {
   if (chart_ == nullptr) return;
   posLabels_ = posLabels;
   posTitle_ = posTitle;
@@ -506,8 +518,8 @@ void TChartAxis::DrawLabels() {
     return;
   }
   for (const TAxisLabel& label : CalcLabels())
-    DrawAxisLabel(horizontal_ ? label.Pixel : posLabels_, horizontal_ ? posLabels_ : label.Pixel, labelsAngle_,
-                  label.Text);
+    DrawAxisLabel(horizontal_ ? label.Pixel : posLabels_, horizontal_ ? posLabels_ : label.Pixel,
+                  labelsAngle_, label.Text);
 }
 
 void TChartAxis::DrawCustomItems() {
@@ -738,7 +750,9 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
   const TRect& r = chart_->ChartRect();
   const std::int32_t w = WallSize();
   const std::int32_t z = IZPos();
-  const auto wallOf = [this](const TChartAxis* axis) { return axis != nullptr ? chart_->CalcWallSize(axis) : 0; };
+  const auto wallOf = [this](const TChartAxis* axis) {
+    return axis != nullptr ? chart_->CalcWallSize(axis) : 0;
+  };
 
   if (axisPen_->Visible()) {
     canvas.AssignVisiblePen(*axisPen_);
@@ -766,7 +780,8 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
     canvas.AssignVisiblePen(*grid_, grid_->Color() == clKivColor ? clGray : grid_->Color());
     for (std::size_t i = 0; i < tick_.size(); ++i) {
       if (gridCentered_ && i == 0) continue;
-      const std::int32_t g = gridCentered_ ? Round((static_cast<double>(tick_[i]) + tick_[i - 1]) / 2) : tick_[i];
+      const std::int32_t g =
+          gridCentered_ ? Round((static_cast<double>(tick_[i]) + tick_[i - 1]) / 2) : tick_[i];
       if (g > IStartPos() && g < IEndPos()) DrawGridLine(g);
     }
   }
@@ -788,7 +803,8 @@ void TChartAxis::DrawLineTicksAndGrid(bool gridVisible) {
   }
 }
 
-void TChartAxis::DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset, std::int64_t length) {
+void TChartAxis::DrawTicks(const std::vector<std::int32_t>& positions, std::int32_t offset,
+                           std::int64_t length) {
   TCanvas3D& canvas = Canvas();
   const bool is3D = chart_->View3D();
   const std::int32_t w = WallSize();
@@ -879,7 +895,8 @@ std::vector<std::int32_t> TChartAxis::MinorTickPositions() const {
   for (std::size_t i = 1; i < n; ++i) {
     if (!logarithmic_) {
       const double span = static_cast<double>(tick_[i]) - tick_[i - 1];
-      for (std::int32_t j = 1; j <= count; ++j) positions.push_back(BoundedSum(tick_[i], -std::int64_t{PixelRound(j * span * f)}));
+      for (std::int32_t j = 1; j <= count; ++j)
+        positions.push_back(BoundedSum(tick_[i], -std::int64_t{PixelRound(j * span * f)}));
     } else {
       double v = CalcPosPoint(tick_[i - 1]);
       const double step = f * (v * logarithmicBase_ - v);
@@ -902,7 +919,8 @@ bool TChartAxis::Clicked(std::int32_t x, std::int32_t y) const {
   const bool insideIsAfter = horizontal_ == otherSide_;  // top and left axes
   const std::int32_t from = insideIsAfter ? std::min(posLabels_, posAxis_) : posAxis_ - KivAxisClickGap;
   const std::int32_t to = insideIsAfter ? posAxis_ + KivAxisClickGap : std::max(posLabels_, posAxis_);
-  TRect band = horizontal_ ? TRect{IStartPos(), from, IEndPos(), to} : TRect{from, IStartPos(), to, IEndPos()};
+  TRect band =
+      horizontal_ ? TRect{IStartPos(), from, IEndPos(), to} : TRect{from, IStartPos(), to, IEndPos()};
   if (chart_->View3D()) band = OrientRect(Canvas().Calc3DRect(band, otherSide_ ? chart_->Width3D() : 0));
   return PointInRect(band, x, y);
 }

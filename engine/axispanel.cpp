@@ -42,11 +42,13 @@ bool HasOwnZValues(const TChartSeries* series) {
 
 // The widest line of a (multi-line) text in the canvas' current font.
 std::int32_t WidestLine(TCanvas3D& canvas, const std::string& text) {
+  if (LineSeparator.empty()) return canvas.TextWidth(text);
   std::int32_t width = 0;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find(LineSeparator, start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) width = std::max(width, canvas.TextWidth(std::string_view(text).substr(start, end - start)));
+    if (end > start)
+      width = std::max(width, canvas.TextWidth(std::string_view(text).substr(start, end - start)));
     if (end == text.size()) break;
     start = end + LineSeparator.size();
   }
@@ -368,7 +370,8 @@ std::int32_t TCustomAxisPanel::MaxTextWidth() const {
   TCanvas3D& canvas = Canvas();
   std::int32_t width = 0;
   for (const TChartSeries* s : seriesList_)
-    for (std::int32_t i = 0; i < s->Count(); ++i) width = std::max(width, WidestLine(canvas, s->PointLabel(i)));
+    for (std::int32_t i = 0; i < s->Count(); ++i)
+      width = std::max(width, WidestLine(canvas, s->PointLabel(i)));
   return width;
 }
 
@@ -441,8 +444,8 @@ void TCustomAxisPanel::RemoveAllSeries(const TClassInfo& kind) {
 }
 
 std::int32_t TCustomAxisPanel::CountActiveSeries() const {
-  return static_cast<std::int32_t>(
-      std::count_if(seriesList_.begin(), seriesList_.end(), [](const TChartSeries* s) { return s->Active(); }));
+  return static_cast<std::int32_t>(std::count_if(seriesList_.begin(), seriesList_.end(),
+                                                 [](const TChartSeries* s) { return s->Active(); }));
 }
 
 std::int32_t TCustomAxisPanel::GetMaxValuesCount() const {
@@ -456,7 +459,8 @@ TChartSeries* TCustomAxisPanel::GetAxisSeriesMaxPoints(const TChartAxis* axis) c
   TChartSeries* most = nullptr;
   if (axis == nullptr) return most;
   for (TChartSeries* s : seriesList_)
-    if (s->Active() && axis->AssociatedToSeries(s) && (most == nullptr || s->Count() > most->Count())) most = s;
+    if (s->Active() && axis->AssociatedToSeries(s) && (most == nullptr || s->Count() > most->Count()))
+      most = s;
   return most;
 }
 
@@ -664,7 +668,8 @@ void TCustomAxisPanel::CalcAxisRect() {
     TRect q = r;
     axis->CalcRect(q, axis->IsStandardAxis());
     // An axis that would leave no room keeps the rectangle as it was.
-    if (std::max(r.left, q.left) < std::min(r.right, q.right) && std::max(r.top, q.top) < std::min(r.bottom, q.bottom))
+    if (std::max(r.left, q.left) < std::min(r.right, q.right) &&
+        std::max(r.top, q.top) < std::min(r.bottom, q.bottom))
       r = q;
   }
   SetChartRect(r);

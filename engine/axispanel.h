@@ -38,8 +38,8 @@ class TCustomAxisPanel;
 // The chart's axis label events: the text of a label (series null and index -1 for value
 // labels), and the next label value of an axis (leave stop true to end; on the first call
 // the default labels are generated instead).
-using TAxisOnGetLabel =
-    std::function<void(TChartAxis* sender, TChartSeries* series, std::int32_t valueIndex, std::string& labelText)>;
+using TAxisOnGetLabel = std::function<void(TChartAxis* sender, TChartSeries* series, std::int32_t valueIndex,
+                                           std::string& labelText)>;
 using TAxisOnGetNextLabel =
     std::function<void(TChartAxis* sender, std::int32_t labelIndex, double& labelValue, bool& stop)>;
 

@@ -18,7 +18,8 @@ using testing_chart::BoxSeries;
 using testing_chart::TestChart;
 
 // The calls of a name whose pen has the given style.
-std::vector<const TCanvasCall*> WithPen(const TRecordingCanvas& canvas, std::string_view name, gdi::PenStyle style) {
+std::vector<const TCanvasCall*> WithPen(const TRecordingCanvas& canvas, std::string_view name,
+                                        gdi::PenStyle style) {
   std::vector<const TCanvasCall*> calls = canvas.Find(name);
   std::erase_if(calls, [style](const TCanvasCall* c) { return c->Pen.Style != style || c->Depth > 0; });
   return calls;
@@ -131,8 +132,9 @@ TEST_F(AxisDrawTest, GridLinesAtLabelsOrBetweenThem) {
       xs.push_back(static_cast<int>(c->Args[0]));
     std::sort(xs.begin(), xs.end());
     // Lines at the axis ends are left out.
-    const std::vector<int> expected = centered ? std::vector<int>{axis.CalcXPosValue(5), axis.CalcXPosValue(15)}
-                                               : std::vector<int>{axis.CalcXPosValue(10)};
+    const std::vector<int> expected = centered
+                                          ? std::vector<int>{axis.CalcXPosValue(5), axis.CalcXPosValue(15)}
+                                          : std::vector<int>{axis.CalcXPosValue(10)};
     EXPECT_EQ(xs, expected) << centered;
   }
 }
@@ -286,8 +288,8 @@ TEST_F(AxisDrawTest, LabelBoxHoldsTheWholeBlock) {
   EXPECT_EQ(second->TextAlign, gdi::TA_CENTER | gdi::TA_BOTTOM);
   const auto boxes = chart.recording->Find("Rectangle");
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.front()->ToString(), "Rectangle(" + std::to_string(p - 7) + ", " + std::to_string(y - 22) + ", " +
-                                           std::to_string(p + 8) + ", " + std::to_string(y) + ")");
+  EXPECT_EQ(boxes.front()->ToString(), "Rectangle(" + std::to_string(p - 7) + ", " + std::to_string(y - 22) +
+                                           ", " + std::to_string(p + 8) + ", " + std::to_string(y) + ")");
 }
 
 // ---- Hit test -------------------------------------------------------------------------------
@@ -303,8 +305,8 @@ TEST_F(AxisDrawTest, ClickHitsWithinTheToleranceBeyondTheAxisLine) {
     int x, y;
     bool hit;
   } cases[] = {
-      {left, left.PosAxis() + 2, y, true},     {left, left.PosAxis() + 4, y, false},
-      {left, left.PosLabels() + 1, y, true},   {bottom, x, bottom.PosAxis() - 2, true},
+      {left, left.PosAxis() + 2, y, true},      {left, left.PosAxis() + 4, y, false},
+      {left, left.PosLabels() + 1, y, true},    {bottom, x, bottom.PosAxis() - 2, true},
       {bottom, x, bottom.PosAxis() - 4, false}, {bottom, x, bottom.PosLabels() - 1, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.axis.Clicked(c.x, c.y), c.hit) << c.x << ", " << c.y;
@@ -332,9 +334,10 @@ TEST_F(AxisDrawTest, CustomDrawMinMaxKeepsTheAxisScale) {
 
 TEST_F(AxisDrawTest, PublishedAppearanceAndStoredDefaults) {
   const TClassInfo& info = TChartAxis::Info;
-  for (const char* name : {"Axis", "Grid", "GridCentered", "Ticks", "TicksInner", "MinorTicks", "MinorGrid",
-                           "MinorTickCount", "MinorTickLength", "TickLength", "TickInnerLength", "LabelsFont",
-                           "LabelsAlign", "LabelsSize", "Title", "TitleSize", "PositionPercent", "PositionUnits"})
+  for (const char* name :
+       {"Axis", "Grid", "GridCentered", "Ticks", "TicksInner", "MinorTicks", "MinorGrid", "MinorTickCount",
+        "MinorTickLength", "TickLength", "TickInnerLength", "LabelsFont", "LabelsAlign", "LabelsSize",
+        "Title", "TitleSize", "PositionPercent", "PositionUnits"})
     EXPECT_NE(info.FindProperty(name), nullptr) << name;
 
   const TPropInfo* angle = TChartAxisTitle::Info.FindProperty("Angle");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,7 +96,8 @@ S* AddSeries(TCustomAxisPanel& chart, const std::string& title, int points, Args
 // ---- Order ----------------------------------------------------------------------------------
 
 TEST(Pipeline, DrawsInItsFixedOrder) {
-  const Log common = {"background", "tool 2", "before chart", "A layout", "titles before", "walls rect", "walls"};
+  const Log common = {"background",    "tool 2",     "before chart", "A layout",
+                      "titles before", "walls rect", "walls"};
   const Log series = {"A:0", "A:1", "A mark 0", "A mark 1"};
   for (bool behind : {true, false}) {
     LoggingChart chart;
@@ -121,7 +121,8 @@ TEST(Pipeline, DrawsInItsFixedOrder) {
     const auto grid = std::find_if(calls.begin(), calls.end(), [](const TCanvasCall& c) {
       return c.Name == "HorizLine" && c.Pen.Style == gdi::PenStyle::Dot;
     });
-    const auto box = std::find_if(calls.begin(), calls.end(), [](const TCanvasCall& c) { return c.Name == "Rectangle"; });
+    const auto box =
+        std::find_if(calls.begin(), calls.end(), [](const TCanvasCall& c) { return c.Name == "Rectangle"; });
     ASSERT_NE(grid, calls.end());
     ASSERT_NE(box, calls.end());
     EXPECT_EQ(grid < box, behind);
@@ -298,7 +299,8 @@ TEST(Pipeline, PrintsEveryPageAndReturnsToTheCurrentOne) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("kiv_pages_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  print::InstallPrinter(std::make_unique<print::FilePrinter>((dir / "page.png").string(), print::PaperA4, 20));
+  print::InstallPrinter(
+      std::make_unique<print::FilePrinter>((dir / "page.png").string(), print::PaperA4, 20));
   {
     TestChart chart;
     AddSeries(chart, "A", 25);

@@ -40,7 +40,9 @@ class TestChart : public TCustomAxisPanel {
 
   // The thickness of the wall behind the left axis.
   std::int32_t leftWall = 0;
-  std::int32_t CalcWallSize(const TChartAxis* axis) const override { return axis == LeftAxis() ? leftWall : 0; }
+  std::int32_t CalcWallSize(const TChartAxis* axis) const override {
+    return axis == LeftAxis() ? leftWall : 0;
+  }
 
   TRecordingCanvas* recording;
 };
