@@ -29,14 +29,14 @@ constexpr int kDarkFace = 64;
 
 // The per-point drawing state kept between the calls of one drawing pass.
 struct TCustomSeries::DrawState {
-  TPoint prev;              // previous point
+  TPoint prev;  // previous point
   std::int32_t prevOrigin = 0;
   TColor prevColor = clNone;  // clNone before the first point and after a null point
   std::int32_t prevIndex = -1;
-  bool drawnAny = false;    // a point was drawn in this pass
-  double darkSlope = 1;     // ribbons steeper than this face down
+  bool drawnAny = false;  // a point was drawn in this pass
+  double darkSlope = 1;   // ribbons steeper than this face down
   bool outlinePass = false;
-  TChartPen outlinePen;     // the line pen of the outline pass
+  TChartPen outlinePen;  // the line pen of the outline pass
 };
 
 // ---------------------------------------------------------------- Descriptions
@@ -46,7 +46,8 @@ namespace {
 using CS = TCustomSeries;
 
 constexpr TPropInfo kAreaBrush =
-    prop::Enum<CS, &CS::AreaBrush, &CS::SetAreaBrush>("AreaBrush", BrushStyleNames, bsSolid).WithStored(StoredNever);
+    prop::Enum<CS, &CS::AreaBrush, &CS::SetAreaBrush>("AreaBrush", BrushStyleNames, bsSolid)
+        .WithStored(StoredNever);
 constexpr TPropInfo kAreaChartBrush =
     prop::Object<CS, &CS::AreaChartBrush, &CS::SetAreaChartBrush>("AreaChartBrush", TChartBrush::Info);
 constexpr TPropInfo kAreaColor = prop::Color<CS, &CS::AreaColor, &CS::SetAreaColor>("AreaColor", clKivColor);
@@ -58,26 +59,30 @@ constexpr TPropInfo kColorEachLine =
     prop::Bool<CS, &CS::ColorEachLine, &CS::SetColorEachLine>("ColorEachLine", true);
 constexpr TPropInfo kDark3D = prop::Bool<CS, &CS::Dark3D, &CS::SetDark3D>("Dark3D", true);
 constexpr TPropInfo kDrawArea = prop::Bool<CS, &CS::DrawArea, &CS::SetDrawArea>("DrawArea", true);
-constexpr TPropInfo kGradient = prop::Object<CS, &CS::Gradient, &CS::SetGradient>("Gradient", TKivGradient::Info);
+constexpr TPropInfo kGradient =
+    prop::Object<CS, &CS::Gradient, &CS::SetGradient>("Gradient", TKivGradient::Info);
 constexpr TPropInfo kInvertedStairs =
     prop::Bool<CS, &CS::InvertedStairs, &CS::SetInvertedStairs>("InvertedStairs", false);
 // The line brush is the style of the series Brush and the line pen is its Pen, both stored
 // under their own names.
 constexpr TPropInfo kLineBrush =
-    prop::Enum<CS, &CS::LineBrush, &CS::SetLineBrush>("LineBrush", BrushStyleNames, bsSolid).WithStored(StoredNever);
+    prop::Enum<CS, &CS::LineBrush, &CS::SetLineBrush>("LineBrush", BrushStyleNames, bsSolid)
+        .WithStored(StoredNever);
 constexpr TPropInfo kLineHeight = prop::Int<CS, &CS::LineHeight, &CS::SetLineHeight>("LineHeight", 0);
 constexpr TPropInfo kLinePen =
     prop::Object<CS, &CS::LinePen, &CS::SetLinePen>("LinePen", TChartPen::Info).WithStored(StoredNever);
-constexpr TPropInfo kOutLine = prop::Object<CS, &CS::OutLine, &CS::SetOutLine>("OutLine", TChartHiddenPen::Info);
-constexpr TPropInfo kPointer = prop::Object<CS, &CS::Pointer, &CS::SetPointer>("Pointer", TSeriesPointer::Info);
+constexpr TPropInfo kOutLine =
+    prop::Object<CS, &CS::OutLine, &CS::SetOutLine>("OutLine", TChartHiddenPen::Info);
+constexpr TPropInfo kPointer =
+    prop::Object<CS, &CS::Pointer, &CS::SetPointer>("Pointer", TSeriesPointer::Info);
 constexpr TPropInfo kStacked =
     prop::Enum<CS, &CS::Stacked, &CS::SetStacked>("Stacked", CustomSeriesStackNames, cssNone);
 constexpr TPropInfo kStairs = prop::Bool<CS, &CS::Stairs, &CS::SetStairs>("Stairs", false);
 constexpr TPropInfo kTransparency = prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0);
 
-constexpr TPropInfo kLineProps[] = {kClickableLine, kColorEachLine, kDark3D,    kInvertedStairs, kLineBrush,
-                                    kLineHeight,    kLinePen,       kOutLine,   kPointer,        kStacked,
-                                    kStairs};
+constexpr TPropInfo kLineProps[] = {kClickableLine, kColorEachLine, kDark3D,  kInvertedStairs,
+                                    kLineBrush,     kLineHeight,    kLinePen, kOutLine,
+                                    kPointer,       kStacked,       kStairs};
 
 constexpr TPropInfo kPointProps[] = {kClickableLine.WithDefault(0), kPointer};
 
@@ -94,7 +99,8 @@ constexpr TPropInfo kAreaProps[] = {
     kGradient,
     kInvertedStairs,
     kLinePen,
-    prop::Enum<A, &A::MultiArea, &A::SetMultiArea>("MultiArea", MultiAreaNames, maNone).WithStored(StoredNever),
+    prop::Enum<A, &A::MultiArea, &A::SetMultiArea>("MultiArea", MultiAreaNames, maNone)
+        .WithStored(StoredNever),
     kOutLine,
     kPointer,
     kStacked,
@@ -108,7 +114,8 @@ constexpr TPropInfo kAreaProps[] = {
 
 constinit const TClassInfo TCustomLineSeries::Info{
     .Name = "TCustomLineSeries", .Parent = &TChartSeries::Info, .Props = {}};
-constinit const TClassInfo TCustomSeries::Info{.Name = "TCustomSeries", .Parent = &TCustomLineSeries::Info, .Props = {}};
+constinit const TClassInfo TCustomSeries::Info{
+    .Name = "TCustomSeries", .Parent = &TCustomLineSeries::Info, .Props = {}};
 constinit const TClassInfo TLineSeries::Info{.Name = "TLineSeries",
                                              .Parent = &TCustomSeries::Info,
                                              .Create = prop::NewOwned<TLineSeries>,
@@ -271,14 +278,18 @@ double TCustomSeries::StackSum(std::int32_t index, bool all) const {
 
 bool TCustomSeries::StackedValue(std::int32_t index, double value, double& result) const {
   switch (stacked_) {
-    case cssStack: result = StackSum(index, false) + value; return true;
+    case cssStack:
+      result = StackSum(index, false) + value;
+      return true;
     case cssStack100: {
       const double total = StackSum(index, true);
       if (total == 0) return false;
       result = (StackSum(index, false) + value) * 100 / total;
       return true;
     }
-    default: result = value; return true;
+    default:
+      result = value;
+      return true;
   }
 }
 
@@ -314,8 +325,8 @@ TPoint TCustomSeries::StairCorner(const TPoint& from, const TPoint& to) const {
 
 TPoint TCustomSeries::PointPosition(std::int32_t index) const {
   const double value = MainValueList()->Value(index);
-  const std::int32_t pos = VerticalValues() ? CalcXPosValue(XValues()->Value(index))
-                                            : CalcYPosValue(YValues()->Value(index));
+  const std::int32_t pos =
+      VerticalValues() ? CalcXPosValue(XValues()->Value(index)) : CalcYPosValue(YValues()->Value(index));
   std::int32_t val;
   double stackedValue;
   if (stacked_ == cssNone || stacked_ == cssOverlap)
@@ -572,9 +583,9 @@ void TCustomSeries::DrawPointerAt(TCanvas3D& canvas, std::int32_t index, const T
   pointer_->Draw(canvas, ParentChart()->View3D(), at.x, at.y, color, PointerStyle(index));
 }
 
-void TCustomSeries::DrawSegment(TCanvas3D& canvas, const TPoint& from, const TPoint& to, std::int32_t fromOrigin,
-                                std::int32_t toOrigin, TColor color, std::int32_t index, bool pointers,
-                                bool last) {
+void TCustomSeries::DrawSegment(TCanvas3D& canvas, const TPoint& from, const TPoint& to,
+                                std::int32_t fromOrigin, std::int32_t toOrigin, TColor color,
+                                std::int32_t index, bool pointers, bool last) {
   const DrawState& s = *state_;
   const bool is3D = ParentChart()->View3D();
   if (to != from && color != clNone) {
@@ -698,8 +709,8 @@ void TCustomSeries::DrawAreaUnder(TCanvas3D& canvas, const TPoint& from, const T
 
   if (stairs_) {
     const std::int32_t level = invertedStairs_ ? (vertical ? to.y : to.x) : (vertical ? from.y : from.x);
-    const TRect rect = OrientRect(vertical ? TRect{from.x, level, to.x, toOrigin}
-                                           : TRect{level, from.y, toOrigin, to.y});
+    const TRect rect =
+        OrientRect(vertical ? TRect{from.x, level, to.x, toOrigin} : TRect{level, from.y, toOrigin, to.y});
     auto blend = blendOver(rect);
     if (is3D) {
       canvas.RectangleWithZ(rect, z0);
@@ -898,7 +909,8 @@ void TCustomSeries::DrawBatchedLines(TCanvas3D& canvas) {
 
 // ---------------------------------------------------------------- Marks
 
-void TCustomSeries::DrawMark(std::int32_t valueIndex, const std::string& text, TSeriesMarkPosition& position) {
+void TCustomSeries::DrawMark(std::int32_t valueIndex, const std::string& text,
+                             TSeriesMarkPosition& position) {
   TSeriesMarks& marks = *Marks();
   marks.SetZPosition(StartZ());
   const TPoint point = PointPosition(valueIndex);
@@ -991,8 +1003,8 @@ std::int32_t TCustomSeries::Clicked(std::int32_t x, std::int32_t y) const {
   TPoint prev;
   for (std::int32_t i = first; i <= last; ++i) {
     const TPoint p = PointPosition(i);
-    if (pointer_->Visible() && PointerStyle(i) != psNothing && std::abs(p.x - mouse.x) < pointer_->HorizSize() &&
-        std::abs(p.y - mouse.y) < pointer_->VertSize()) {
+    if (pointer_->Visible() && PointerStyle(i) != psNothing &&
+        std::abs(p.x - mouse.x) < pointer_->HorizSize() && std::abs(p.y - mouse.y) < pointer_->VertSize()) {
       if (OnClickPointer) OnClickPointer(const_cast<TCustomSeries*>(this), i, x, y);
       return i;
     }
@@ -1009,7 +1021,8 @@ std::int32_t TCustomSeries::Clicked(std::int32_t x, std::int32_t y) const {
       }
       if (drawArea_) {
         const std::int32_t fromPos = vertical ? prev.x : prev.y, toPos = vertical ? p.x : p.y;
-        const TPoint area[4] = {Screen(fromPos, OriginPosition(i - 1)), prev, p, Screen(toPos, OriginPosition(i))};
+        const TPoint area[4] = {Screen(fromPos, OriginPosition(i - 1)), prev, p,
+                                Screen(toPos, OriginPosition(i))};
         if (PointInPolygon(mouse, area)) return i - 1;
       }
     }
@@ -1035,14 +1048,29 @@ std::vector<std::string> TLineSeries::SubGalleryCaptions() const {
 
 void TLineSeries::SetSubGallery(std::int32_t index) {
   switch (index) {
-    case 1: SetStairs(true); break;
-    case 2: Pointer()->SetVisible(true); break;
-    case 3: SetLineHeight(5); break;
-    case 4: SetLineBrush(bsClear); break;
-    case 5: SetColorEachPoint(true); break;
-    case 6: Marks()->SetVisible(true); break;
-    case 7: Pen()->SetVisible(false); break;
-    default: break;
+    case 1:
+      SetStairs(true);
+      break;
+    case 2:
+      Pointer()->SetVisible(true);
+      break;
+    case 3:
+      SetLineHeight(5);
+      break;
+    case 4:
+      SetLineBrush(bsClear);
+      break;
+    case 5:
+      SetColorEachPoint(true);
+      break;
+    case 6:
+      Marks()->SetVisible(true);
+      break;
+    case 7:
+      Pen()->SetVisible(false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -1069,32 +1097,55 @@ void TPointSeries::SetColorEachPoint(bool value) {
 }
 
 std::vector<std::string> TPointSeries::SubGalleryCaptions() const {
-  return {KivMsg_GalleryNormal,   KivMsg_GalleryColors,       KivMsg_GalleryMarks,    KivMsg_GalleryHollow,
-          KivMsg_GalleryNoBorder, KivMsg_GalleryGradient,     KivMsg_GalleryPoint2D,  KivMsg_GalleryTriangle,
-          KivMsg_GalleryStar,     KivMsg_GalleryCircle,       KivMsg_GalleryDownTriangle, KivMsg_GalleryCross,
+  return {KivMsg_GalleryNormal,   KivMsg_GalleryColors,   KivMsg_GalleryMarks,        KivMsg_GalleryHollow,
+          KivMsg_GalleryNoBorder, KivMsg_GalleryGradient, KivMsg_GalleryPoint2D,      KivMsg_GalleryTriangle,
+          KivMsg_GalleryStar,     KivMsg_GalleryCircle,   KivMsg_GalleryDownTriangle, KivMsg_GalleryCross,
           KivMsg_GalleryDiamond};
 }
 
 void TPointSeries::SetSubGallery(std::int32_t index) {
   TSeriesPointer& p = *Pointer();
   switch (index) {
-    case 1: SetColorEachPoint(true); break;
-    case 2: Marks()->SetVisible(true); break;
-    case 3: p.Brush()->SetStyle(bsClear); break;
-    case 4: p.Pen()->SetVisible(false); break;
-    case 5: p.Gradient()->SetVisible(true); break;
-    case 6: p.SetDraw3D(false); break;
-    case 7: p.SetStyle(psTriangle); break;
-    case 8: p.SetStyle(psStar); break;
+    case 1:
+      SetColorEachPoint(true);
+      break;
+    case 2:
+      Marks()->SetVisible(true);
+      break;
+    case 3:
+      p.Brush()->SetStyle(bsClear);
+      break;
+    case 4:
+      p.Pen()->SetVisible(false);
+      break;
+    case 5:
+      p.Gradient()->SetVisible(true);
+      break;
+    case 6:
+      p.SetDraw3D(false);
+      break;
+    case 7:
+      p.SetStyle(psTriangle);
+      break;
+    case 8:
+      p.SetStyle(psStar);
+      break;
     case 9:
       p.SetStyle(psCircle);
       p.SetHorizSize(8);
       p.SetVertSize(8);
       break;
-    case 10: p.SetStyle(psDownTriangle); break;
-    case 11: p.SetStyle(psCross); break;
-    case 12: p.SetStyle(psDiamond); break;
-    default: break;
+    case 10:
+      p.SetStyle(psDownTriangle);
+      break;
+    case 11:
+      p.SetStyle(psCross);
+      break;
+    case 12:
+      p.SetStyle(psDiamond);
+      break;
+    default:
+      break;
   }
 }
 
@@ -1115,17 +1166,26 @@ TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner) {
 
 TMultiArea TAreaSeries::MultiArea() const {
   switch (Stacked()) {
-    case cssStack: return maStacked;
-    case cssStack100: return maStacked100;
-    default: return maNone;
+    case cssStack:
+      return maStacked;
+    case cssStack100:
+      return maStacked100;
+    default:
+      return maNone;
   }
 }
 
 void TAreaSeries::SetMultiArea(TMultiArea value) {
   switch (value) {
-    case maStacked: SetStacked(cssStack); break;
-    case maStacked100: SetStacked(cssStack100); break;
-    default: SetStacked(cssNone); break;
+    case maStacked:
+      SetStacked(cssStack);
+      break;
+    case maStacked100:
+      SetStacked(cssStack100);
+      break;
+    default:
+      SetStacked(cssNone);
+      break;
   }
 }
 
@@ -1158,23 +1218,42 @@ void TAreaSeries::Assign(const TPersistent& source) {
 }
 
 std::vector<std::string> TAreaSeries::SubGalleryCaptions() const {
-  return {KivMsg_GalleryNormal, KivMsg_GalleryStairs,  KivMsg_GalleryMarks,   KivMsg_GalleryColors,
-          KivMsg_GalleryHollow, KivMsg_GalleryNoLines, KivMsg_GalleryStack,   KivMsg_GalleryStack100,
+  return {KivMsg_GalleryNormal, KivMsg_GalleryStairs,  KivMsg_GalleryMarks, KivMsg_GalleryColors,
+          KivMsg_GalleryHollow, KivMsg_GalleryNoLines, KivMsg_GalleryStack, KivMsg_GalleryStack100,
           KivMsg_GalleryPoints, KivMsg_GalleryGradient};
 }
 
 void TAreaSeries::SetSubGallery(std::int32_t index) {
   switch (index) {
-    case 1: SetStairs(true); break;
-    case 2: Marks()->SetVisible(true); break;
-    case 3: SetColorEachPoint(true); break;
-    case 4: SetAreaBrush(bsClear); break;
-    case 5: AreaLinesPen()->SetVisible(false); break;
-    case 6: SetMultiArea(maStacked); break;
-    case 7: SetMultiArea(maStacked100); break;
-    case 8: Pointer()->SetVisible(true); break;
-    case 9: Gradient()->SetVisible(true); break;
-    default: break;
+    case 1:
+      SetStairs(true);
+      break;
+    case 2:
+      Marks()->SetVisible(true);
+      break;
+    case 3:
+      SetColorEachPoint(true);
+      break;
+    case 4:
+      SetAreaBrush(bsClear);
+      break;
+    case 5:
+      AreaLinesPen()->SetVisible(false);
+      break;
+    case 6:
+      SetMultiArea(maStacked);
+      break;
+    case 7:
+      SetMultiArea(maStacked100);
+      break;
+    case 8:
+      Pointer()->SetVisible(true);
+      break;
+    case 9:
+      Gradient()->SetVisible(true);
+      break;
+    default:
+      break;
   }
 }
 

@@ -36,7 +36,9 @@ constinit const TClassInfo TSeriesPointer::Info{
     .Name = "TSeriesPointer", .Parent = &TKivCustomShapeBrushPen::Info, .Props = kPointerProps};
 
 TSeriesPointer::TSeriesPointer(TChartSeries* series)
-    : TKivCustomShapeBrushPen(nullptr), series_(series), gradient_(std::make_unique<TKivGradient>(RepaintOnChange())) {}
+    : TKivCustomShapeBrushPen(nullptr),
+      series_(series),
+      gradient_(std::make_unique<TKivGradient>(RepaintOnChange())) {}
 
 TSeriesPointer::~TSeriesPointer() = default;
 
@@ -172,58 +174,80 @@ void TSeriesPointer::DrawPointer(TCanvas3D& canvas, bool is3D, int x, int y, int
     line(right, top, left - 1, bottom + 1);
   };
 
-  switch (style) {
-    case psRectangle:
-      if (solids)
-        canvas.Cube(left, right, top, bottom, z0, EndZ(), dark3D_);
-      else if (is3D)
-        canvas.RectangleWithZ({left, top, right, bottom}, z0);
-      else
-        canvas.Rectangle(left, top, right + 1, bottom + 1);
-      break;
-    case psCircle:
-      if (solids && canvas.SupportsFullRotation())
-        canvas.Sphere(x, y, MiddleZ(), h);
-      else if (is3D)
-        canvas.EllipseWithZ(left, top, right, bottom, z0);
-      else
-        canvas.Ellipse(left, top, right, bottom);
-      break;
-    case psTriangle:
-      if (solids)
-        canvas.Pyramid(true, left, top, right, bottom, z0, EndZ(), dark3D_);
-      else
-        polygon({{left, bottom}, {right, bottom}, {x, top}});
-      break;
-    case psDownTriangle:
-      if (solids)
-        canvas.Pyramid(true, left, bottom, right, top, z0, EndZ(), dark3D_);
-      else
-        polygon({{left, top}, {right, top}, {x, bottom}});
-      break;
-    case psLeftTriangle: polygon({{left, y}, {right, bottom}, {right, top}}); break;
-    case psRightTriangle: polygon({{right, y}, {left, bottom}, {left, top}}); break;
-    case psCross: cross(); break;
-    case psDiagCross: diagonalCross(); break;
-    case psStar:
-      cross();
-      diagonalCross();
-      break;
-    case psDiamond: polygon({{left, y}, {x, top}, {right, y}, {x, bottom}}); break;
-    case psSmallDot: {
-      const TColor dot = canvas.Brush().Color;
-      if (is3D)
-        canvas.SetPixels3D(x, y, MiddleZ(), dot);
-      else
-        canvas.SetPixel(x, y, dot);
-      return;
+  const auto shape = [&]() -> bool {
+    switch (style) {
+      case psRectangle:
+        if (solids)
+          canvas.Cube(left, right, top, bottom, z0, EndZ(), dark3D_);
+        else if (is3D)
+          canvas.RectangleWithZ({left, top, right, bottom}, z0);
+        else
+          canvas.Rectangle(left, top, right + 1, bottom + 1);
+        break;
+      case psCircle:
+        if (solids && canvas.SupportsFullRotation())
+          canvas.Sphere(x, y, MiddleZ(), h);
+        else if (is3D)
+          canvas.EllipseWithZ(left, top, right, bottom, z0);
+        else
+          canvas.Ellipse(left, top, right, bottom);
+        break;
+      case psTriangle:
+        if (solids)
+          canvas.Pyramid(true, left, top, right, bottom, z0, EndZ(), dark3D_);
+        else
+          polygon({{left, bottom}, {right, bottom}, {x, top}});
+        break;
+      case psDownTriangle:
+        if (solids)
+          canvas.Pyramid(true, left, bottom, right, top, z0, EndZ(), dark3D_);
+        else
+          polygon({{left, top}, {right, top}, {x, bottom}});
+        break;
+      case psLeftTriangle:
+        polygon({{left, y}, {right, bottom}, {right, top}});
+        break;
+      case psRightTriangle:
+        polygon({{right, y}, {left, bottom}, {left, top}});
+        break;
+      case psCross:
+        cross();
+        break;
+      case psDiagCross:
+        diagonalCross();
+        break;
+      case psStar:
+        cross();
+        diagonalCross();
+        break;
+      case psDiamond:
+        polygon({{left, y}, {x, top}, {right, y}, {x, bottom}});
+        break;
+      case psSmallDot: {
+        const TColor dot = canvas.Brush().Color;
+        if (is3D)
+          canvas.SetPixels3D(x, y, MiddleZ(), dot);
+        else
+          canvas.SetPixel(x, y, dot);
+        return false;
+      }
+      case psNothing:
+        return false;
     }
-    case psNothing: return;
-  }
+    return true;
+  };
+  if (!shape()) return;
 
   if (gradient_->Visible() && style != psCross && style != psDiagCross && style != psStar) {
-    const int penWidth = canvas.PenClear() ? 0 : std::max(1, canvas.Pen().Width);
+    const gdi::Pen pen = canvas.Pen();
+    const int penWidth = canvas.PenClear() ? 0 : std::max(1, pen.Width);
     DrawGradient(canvas, is3D, {left + penWidth, top + penWidth, right, bottom}, color, style, x, y, h, v);
+    if (penWidth > 0 && !solids) {
+      // The fill reaches over the outline's right and bottom edges: outline once more.
+      canvas.SetPen(pen);
+      canvas.SetBrushStyle(bsClear);
+      shape();
+    }
   }
 }
 
@@ -237,11 +261,21 @@ void TSeriesPointer::DrawGradient(TCanvas3D& canvas, bool is3D, const TRect& rec
   const int left = x - h, right = x + h, top = y - v, bottom = y + v;
   std::vector<TPoint> shape;
   switch (style) {
-    case psTriangle: shape = {{left, bottom}, {right, bottom}, {x, top}}; break;
-    case psDownTriangle: shape = {{left, top}, {right, top}, {x, bottom}}; break;
-    case psLeftTriangle: shape = {{left, y}, {right, bottom}, {right, top}}; break;
-    case psRightTriangle: shape = {{right, y}, {left, bottom}, {left, top}}; break;
-    case psDiamond: shape = {{left, y}, {x, top}, {right, y}, {x, bottom}}; break;
+    case psTriangle:
+      shape = {{left, bottom}, {right, bottom}, {x, top}};
+      break;
+    case psDownTriangle:
+      shape = {{left, top}, {right, top}, {x, bottom}};
+      break;
+    case psLeftTriangle:
+      shape = {{left, y}, {right, bottom}, {right, top}};
+      break;
+    case psRightTriangle:
+      shape = {{right, y}, {left, bottom}, {left, top}};
+      break;
+    case psDiamond:
+      shape = {{left, y}, {x, top}, {right, y}, {x, bottom}};
+      break;
     case psCircle: {
       constexpr int kSteps = 64;
       shape.reserve(kSteps);
@@ -251,7 +285,8 @@ void TSeriesPointer::DrawGradient(TCanvas3D& canvas, bool is3D, const TRect& rec
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 
   TCanvasGradientSink sink(canvas);

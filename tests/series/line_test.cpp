@@ -128,14 +128,15 @@ TEST_F(LineSeriesTest, NullPointHidesBothItsSegmentsAndItsPointer) {
   std::vector<std::string> expected;
   for (int i = 0; i + 1 < 8; ++i) {
     if (i == 4 || i == 5) continue;  // 4 -> 5 and 5 -> 6 touch the null point
-    expected.push_back(LineText(X(s, i), Y(s, s->YValues()->Value(i)), X(s, i + 1),
-                                Y(s, s->YValues()->Value(i + 1))));
+    expected.push_back(
+        LineText(X(s, i), Y(s, s->YValues()->Value(i)), X(s, i + 1), Y(s, s->YValues()->Value(i + 1))));
   }
   EXPECT_EQ(TopLevel("Line"), expected);
   // Every pointer but the null point's, each over the segments that meet at it.
   std::vector<int> centres;
   for (const TCanvasCall& c : rec->TopLevel())
-    if (c.Name == "Rectangle") centres.push_back((static_cast<int>(c.Args[0]) + static_cast<int>(c.Args[2]) - 1) / 2);
+    if (c.Name == "Rectangle")
+      centres.push_back((static_cast<int>(c.Args[0]) + static_cast<int>(c.Args[2]) - 1) / 2);
   std::vector<int> expectedCentres;
   for (int i : {0, 1, 2, 3, 4, 6, 7}) expectedCentres.push_back(X(s, i));
   EXPECT_EQ(centres, expectedCentres);
@@ -394,7 +395,9 @@ TEST_F(LineSeriesTest, ClickOnAPointerFiresItsEvent) {
   auto* s = Add<TPointSeries>({1, 2, 3});
   LayoutAndDraw(s);
   std::int32_t clicked = -1;
-  s->OnClickPointer = [&](TCustomSeries*, std::int32_t index, std::int32_t, std::int32_t) { clicked = index; };
+  s->OnClickPointer = [&](TCustomSeries*, std::int32_t index, std::int32_t, std::int32_t) {
+    clicked = index;
+  };
   const TPoint p = s->PointPosition(1);
   EXPECT_EQ(s->Clicked(p.x + 3, p.y - 3), 1);
   EXPECT_EQ(clicked, 1);
@@ -422,8 +425,8 @@ TEST_F(LineSeriesTest, LineIn3DIsARibbonBetweenTheSeriesDepths) {
   const TPoint p0 = s->PointPosition(0), p1 = s->PointPosition(1), p2 = s->PointPosition(2);
   std::vector<std::string> planes = TopLevel("Plane3D");
   auto plane = [](TPoint a, TPoint b) {
-    return "Plane3D((" + std::to_string(a.x) + "," + std::to_string(a.y) + "), (" + std::to_string(b.x) + "," +
-           std::to_string(b.y) + "), 0, 20)";
+    return "Plane3D((" + std::to_string(a.x) + "," + std::to_string(a.y) + "), (" + std::to_string(b.x) +
+           "," + std::to_string(b.y) + "), 0, 20)";
   };
   EXPECT_EQ(planes, (std::vector<std::string>{plane(p1, p0), plane(p2, p1)}));
   // The flat face keeps the series colour; the rising one, steeper than the depth, is darker.
@@ -483,7 +486,8 @@ TEST_F(LineSeriesTest, LegendSymbols) {
 // ---- Classes --------------------------------------------------------------------------------
 
 TEST(LineSeriesClasses, RegisteredByNameWithTheirDefaults) {
-  for (const char* name : {"TLineSeries", "THorizLineSeries", "TPointSeries", "TAreaSeries", "THorizAreaSeries"}) {
+  for (const char* name :
+       {"TLineSeries", "THorizLineSeries", "TPointSeries", "TAreaSeries", "THorizAreaSeries"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<TPersistent> object = CreateClass(name);
     ASSERT_NE(dynamic_cast<TCustomSeries*>(object.get()), nullptr);
@@ -504,7 +508,8 @@ TEST(LineSeriesClasses, RegisteredByNameWithTheirDefaults) {
   // Published properties.
   for (const char* p : {"Pointer", "Stairs", "LinePen", "OutLine", "Stacked", "LineHeight"})
     EXPECT_NE(TLineSeries::Info.FindProperty(p), nullptr) << p;
-  for (const char* p : {"AreaChartBrush", "AreaLinesPen", "MultiArea", "UseYOrigin", "YOrigin", "Transparency"})
+  for (const char* p :
+       {"AreaChartBrush", "AreaLinesPen", "MultiArea", "UseYOrigin", "YOrigin", "Transparency"})
     EXPECT_NE(TAreaSeries::Info.FindProperty(p), nullptr) << p;
   EXPECT_EQ(TPointSeries::Info.FindProperty("ClickableLine")->Default, 0);
   EXPECT_NE(TSeriesPointer::Info.FindProperty("HorizSize"), nullptr);
