@@ -3,10 +3,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/demo.h"
 
 namespace kiv::cli {
@@ -31,7 +33,10 @@ int RunDemo(int argc, char** argv) {
 void Usage() {
   std::fputs(
       "usage: kivplot COMMAND [ARGS]\n"
-      "  demo [DIR]   render the example pictures into DIR (default out/demo)\n",
+      "  demo [DIR]      render the example pictures into DIR (default out/demo)\n"
+      "  plot DATA -o OUT.png [--kind line|point|area] [--size WxH] [--title TEXT] [--3d]\n"
+      "                  draw the numeric columns of a text file (plot --help tells more)\n"
+      "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n",
       stderr);
 }
 }  // namespace
@@ -51,6 +56,9 @@ int main(int argc, char** argv) {
   }
   try {
     if (std::strcmp(argv[1], "demo") == 0) return RunDemo(argc, argv);
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (std::strcmp(argv[1], "plot") == 0) return RunPlot(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "gallery") == 0) return RunGallery(args, std::cout, std::cerr);
     Usage();
     return 2;
   } catch (const std::exception& e) {

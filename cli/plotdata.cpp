@@ -1,11 +1,18 @@
 #include "cli/plotdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/exceptions.h"
 
@@ -105,6 +112,14 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
       }
       columns.resize(width);
     }
+    if (columns[0].capacity() == 0) {
+      // About one row per remaining line.
+      const auto rows = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')) + 1;
+      for (auto& column : columns) {
+        column.reserve(rows);
+        AdviseHugePages(column.data(), rows * sizeof(double));
+      }
+    }
 
     Split(trimmed, sep, fields);
     if (fields.size() != width)
@@ -151,16 +166,51 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
 }
 
 PlotData ReadPlotData(const std::string& path, XColumn xColumn) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw KivException("cannot open " + path + ": " + std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw KivException("cannot open " + path + ": " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info;
+  if (::fstat(fd, &info) != 0) throw KivException("cannot read " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) throw KivException("cannot read " + path + ": it is a directory");
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    // The file's pages mapped in one go: no copy, and no page fault per page.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      struct Unmapper {
+        void* map;
+        std::size_t size;
+        ~Unmapper() { ::munmap(map, size); }
+      } unmapper{map, size};
+      return ParsePlotData(std::string_view(static_cast<const char*>(map), size), path, xColumn);
+    }
+  }
+  // Pipes and other streams: piece by piece.
   std::string text;
   char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) throw KivException("cannot read " + path);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      throw KivException("cannot read " + path + ": " + std::strerror(errno));
+    }
+  }
   return ParsePlotData(text, path, xColumn);
+}
+
+void AdviseHugePages(const void* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (block == nullptr || bytes < 2 * kHuge) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace kiv::cli

@@ -30,4 +30,9 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
 // Reads and parses a file; a missing or unreadable file gets a clear error.
 PlotData ReadPlotData(const std::string& path, XColumn xColumn = XColumn::Auto);
 
+// Asks the system to back a large block that is about to be written with huge pages, which
+// saves most of the page faults of its first writes. Small blocks, and systems without the
+// feature, are left alone.
+void AdviseHugePages(const void* block, std::size_t bytes);
+
 }  // namespace kiv::cli

@@ -1,0 +1,29 @@
+// The chart-drawing commands of `kivplot`: plot draws a column file, gallery draws one
+// picture per series kind and look. Each takes the arguments after its name, writes its
+// messages to the streams given and returns the process exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace kiv {
+class TCustomChart;
+}
+
+namespace kiv::cli {
+
+int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The look of the command's pictures: a white chart without a bevel and a bold title.
+void ApplyPictureLook(TCustomChart& chart);
+// Series colours that read well on white, by series number.
+TColor PictureSeriesColor(int index);
+
+// The usage text of plot.
+extern const char* const PlotUsage;
+
+}  // namespace kiv::cli
