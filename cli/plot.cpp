@@ -73,9 +73,9 @@ struct PlotOptions {
 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
-// Faster than the library's default level and hardly larger for charts, whose flat colours
-// compress well at any level.
-constexpr int kPngCompression = 1;
+// zlib level 3: a quarter faster than the default level 6 on charts, whose flat colours
+// compress well at any level, for files about a quarter larger.
+constexpr int kPngCompression = 3;
 
 // Bad options: the message is the whole story, the usage follows it.
 struct UsageError {
@@ -171,14 +171,15 @@ void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<do
       last = column[r];
       break;
     }
+  const std::string noLabel;
   for (std::size_t r = 0; r < rows; ++r) {
     const double x = data.hasX ? data.x[r] : static_cast<double>(r);
     const double y = column[r];
     if (std::isfinite(y)) {
-      series.AddXY(x, y);
+      series.AddXY(x, y, noLabel);
       last = y;
     } else {
-      series.AddNullXY(x, last);
+      series.AddNullXY(x, last, noLabel);
     }
     if (r == 0) {
       // The first point made room for all of them.
@@ -189,8 +190,8 @@ void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<do
   series.EndUpdate();
 }
 
-void Style(TCustomSeries& series, PlotKind kind, std::size_t rows, std::size_t seriesCount) {
-  switch (kind) {
+void Style(TCustomSeries& series, const PlotOptions& o, std::size_t rows, std::size_t seriesCount) {
+  switch (o.kind) {
     case PlotKind::Line:
       if (rows <= 40) series.Pointer()->SetVisible(true);
       break;
@@ -204,9 +205,12 @@ void Style(TCustomSeries& series, PlotKind kind, std::size_t rows, std::size_t s
       break;
     case PlotKind::Area:
       if (rows > 60) series.AreaLinesPen()->SetVisible(false);  // a line per point is noise
-      if (seriesCount > 1) series.SetTransparency(35);
+      // Overlapping areas show through each other; in 3D each has its own depth.
+      if (seriesCount > 1 && !o.view3D) series.SetTransparency(35);
       break;
   }
+  // Dense 3D ribbons read better without an outline around every piece.
+  if (o.view3D && rows > 100) series.LinePen()->SetVisible(false);
 }
 
 void Plot(const PlotOptions& o) {
@@ -243,7 +247,7 @@ void Plot(const PlotOptions& o) {
     chart.AddSeries(series);
     series->SetSeriesColor(PictureSeriesColor(static_cast<int>(c)));
     series->SetTitle(data.names[c]);
-    Style(*series, o.kind, rows, data.y.size());
+    Style(*series, o, rows, data.y.size());
     AddColumn(*series, data, data.y[c]);
   }
 

@@ -66,6 +66,33 @@ char ChooseSeparator(std::string_view line) {
   return 0;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads a well-formed row of `width` numbers straight from the text; false for anything
+// else (missing values, wrong counts, bad numbers), which the general path then reports.
+bool ParseRow(std::string_view line, char sep, std::size_t width, double* out) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::size_t c = 0; c < width; ++c) {
+    while (p < end && IsBlank(*p)) ++p;
+    if (p < end && *p == '+') ++p;
+    const auto [next, ec] = std::from_chars(p, end, out[c]);
+    if (ec != std::errc() || next == p) return false;
+    p = next;
+    if (sep == 0) {
+      if (p < end && !IsBlank(*p)) return false;
+    } else {
+      while (p < end && IsBlank(*p)) ++p;
+      if (c + 1 < width) {
+        if (p == end || *p != sep) return false;
+        ++p;
+      }
+    }
+  }
+  while (p < end && IsBlank(*p)) ++p;
+  return p == end;
+}
+
 std::string_view Unquote(std::string_view s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
   return s;
@@ -77,6 +104,7 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
   std::vector<std::vector<double>> columns;
   std::vector<std::string> header;
   std::vector<std::string_view> fields;
+  std::vector<double> row;
   char sep = 0;
   bool first = true;
   std::size_t width = 0;
@@ -119,8 +147,13 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
         column.reserve(rows);
         AdviseHugePages(column.data(), rows * sizeof(double));
       }
+      row.resize(width);
     }
 
+    if (ParseRow(trimmed, sep, width, row.data())) {
+      for (std::size_t c = 0; c < width; ++c) columns[c].push_back(row[c]);
+      continue;
+    }
     Split(trimmed, sep, fields);
     if (fields.size() != width)
       fail("expected " + std::to_string(width) + " columns, found " + std::to_string(fields.size()));
