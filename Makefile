@@ -1,4 +1,5 @@
-# make demo: install what is missing, build in release mode, render the example charts.
+# make demo: install what is missing, build in release mode, render the example charts, the
+#            series gallery and a plot of the bundled example data.
 # make test: install what is missing, build with sanitizers, run every test.
 # make bench: build in release mode and run the benchmarks.
 
@@ -18,6 +19,9 @@ release: setup
 
 demo: release
 	./build/release/cli/kivplot demo $(DEMO_OUT)
+	./build/release/cli/kivplot gallery $(DEMO_OUT)/gallery
+	./build/release/cli/kivplot plot examples/temperatures.csv -o $(DEMO_OUT)/plot-temperatures.png \
+		--title "Daily mean temperatures"
 
 test: setup
 	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DKIV_SANITIZE=ON >/dev/null
