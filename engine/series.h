@@ -325,7 +325,8 @@ class TChartSeries : public TCustomChartSeries {
   std::int32_t FirstValueIndex() const { return firstValueIndex_; }
   std::int32_t LastValueIndex() const { return lastValueIndex_; }
   void CalcFirstLastVisibleIndex();
-  bool DrawValuesForward() const;
+  // Whether the points are drawn first to last (series types may decide otherwise).
+  virtual bool DrawValuesForward() const;
   // Draws the visible points in the drawing direction (series types may draw them together).
   virtual void DrawPoints();
   virtual void DrawPoint(std::int32_t index);
