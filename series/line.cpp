@@ -451,11 +451,11 @@ void TCustomSeries::CalcZOrder() {
   TCustomLineSeries::CalcZOrder();
 }
 
-void TCustomSeries::Series3DSize(TCanvas3D& canvas, std::int32_t& width, std::int32_t& height) const {
-  const TPoint front = canvas.ProjectPoint(0, 0, StartZ());
-  const TPoint back = canvas.ProjectPoint(0, 0, EndZ());
-  width = back.x - front.x;
-  height = front.y - back.y;
+void TCustomSeries::Series3DSize(std::int32_t& width, std::int32_t& height) const {
+  const TCustomAxisPanel* chart = ParentChart();
+  const bool is3D = chart != nullptr && chart->View3D();
+  width = is3D ? chart->SeriesWidth3D() : 0;
+  height = is3D ? chart->SeriesHeight3D() : 0;
 }
 
 // ---------------------------------------------------------------- Drawing
@@ -531,7 +531,7 @@ void TCustomSeries::DrawPoint(std::int32_t index) {
   if (!s.drawnAny) {
     if (dark3D_) {
       std::int32_t w, h;
-      Series3DSize(canvas, w, h);
+      Series3DSize(w, h);
       s.darkSlope = w == 0 ? 1 : std::abs(static_cast<double>(h) / w);
     }
     // The series continues left of the axis range: join the point to where it comes from.
@@ -995,7 +995,7 @@ std::int32_t TCustomSeries::Clicked(std::int32_t x, std::int32_t y) const {
   canvas.Unproject(mouse.x, mouse.y, StartZ());
   const bool is3D = chart->View3D();
   std::int32_t w3 = 0, h3 = 0;
-  if (is3D) Series3DSize(canvas, w3, h3);
+  Series3DSize(w3, h3);
   const bool vertical = VerticalValues();
 
   const std::int32_t first = FirstValueIndex();
@@ -1199,6 +1199,11 @@ void TAreaSeries::SetYOrigin(double value) {
   if (yOrigin_ == value) return;
   yOrigin_ = value;
   Repaint();
+}
+
+bool TAreaSeries::DrawValuesForward() const {
+  if (Stacked() == cssStack || Stacked() == cssStack100) return !AxisInverted(!VerticalValues());
+  return TCustomSeries::DrawValuesForward();
 }
 
 bool TAreaSeries::YOriginValue(double& value) const {

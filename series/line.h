@@ -166,8 +166,8 @@ class TCustomSeries : public TCustomLineSeries {
   double StackedMaximum() const;
   // The range of the value dimension with stacking and the origin.
   void ValueRange(double& minimum, double& maximum) const;
-  // Pixel sizes of the series' depth as projected: right and up.
-  void Series3DSize(TCanvas3D& canvas, std::int32_t& width, std::int32_t& height) const;
+  // The chart's 3D depth of one series slot, horizontally and vertically (0 in 2D).
+  void Series3DSize(std::int32_t& width, std::int32_t& height) const;
   TPoint Screen(std::int32_t pos, std::int32_t val) const;
   // The corner of the step from one point to the next.
   TPoint StairCorner(const TPoint& from, const TPoint& to) const;
@@ -261,6 +261,9 @@ class TAreaSeries : public TCustomSeries {
   void SetUseYOrigin(bool value);
   double YOrigin() const { return yOrigin_; }
   void SetYOrigin(double value);
+
+  // Stacked areas run along the value axis' direction, whatever the 3D rotation.
+  bool DrawValuesForward() const override;
 
   std::vector<std::string> SubGalleryCaptions() const override;
   void SetSubGallery(std::int32_t index) override;

@@ -12,6 +12,7 @@
 #include "canvas/pen.h"
 #include "canvas/recording_canvas.h"
 #include "canvas/view3d.h"
+#include "chart/chart.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
 #include "engine/axispanel.h"
@@ -453,6 +454,36 @@ TEST_F(LineSeriesTest, StairsIn3DDrawAPositionFaceAndADarkerValueFace) {
                             std::to_string(b.y) + ", 0, 10)";
   EXPECT_EQ(TopLevel("RectangleY"), std::vector<std::string>{rectY});
   EXPECT_EQ(TopLevel("RectangleZ"), std::vector<std::string>{rectZ});
+}
+
+TEST(LineSeries3D, ClickOnTheRibbonAnswersTheSegment) {
+  TChart chart;
+  chart.SetBounds(0, 0, 400, 300);
+  auto canvas = std::make_unique<TRecordingCanvas>();
+  TRecordingCanvas* rec = canvas.get();
+  chart.SetCanvas(std::move(canvas));
+  rec->SetWorkingCanvas(&rec->Device());
+  chart.SetView3D(true);
+  chart.SetChart3DPercent(40);
+  auto* s = new TLineSeries;
+  chart.AddSeries(s);
+  for (double v : {10, 30, 20, 40}) s->Add(v);
+  chart.Draw(rec->Device(), {0, 0, 400, 300});
+  ASSERT_GT(chart.SeriesWidth3D(), 4);
+  const TPoint a = s->PointPosition(1), b = s->PointPosition(2);
+  // Half way along the segment and half way back into its depth.
+  const TPoint back = rec->ProjectPoint((a.x + b.x) / 2 + chart.SeriesWidth3D() / 2,
+                                        (a.y + b.y) / 2 - chart.SeriesHeight3D() / 2, s->StartZ());
+  EXPECT_EQ(s->Clicked(back.x, back.y), 1);
+}
+
+TEST_F(StackTest, StackedAreasRunAlongTheValueAxisDirection) {
+  Stack(cssStack, {1});
+  EXPECT_TRUE(a->DrawValuesForward());
+  chart.LeftAxis()->SetInverted(true);
+  EXPECT_FALSE(a->DrawValuesForward());
+  a->SetMultiArea(maNone);
+  EXPECT_TRUE(a->DrawValuesForward());  // the horizontal axis decides again
 }
 
 // ---- Legend symbol ---------------------------------------------------------------------------
