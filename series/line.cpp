@@ -507,7 +507,7 @@ void TCustomSeries::DrawPoints() {
 void TCustomSeries::DrawPass() {
   ResetDrawState();
   TCanvas3D& canvas = ParentChart()->Canvas();
-  if (CanBatchLines(canvas)) {
+  if (CanBatchLines()) {
     DrawBatchedLines(canvas);
     return;
   }
@@ -860,13 +860,12 @@ class PolylineBuilder {
 
 }  // namespace
 
-bool TCustomSeries::CanBatchLines(const TCanvas3D& canvas) const {
-  (void)canvas;
+bool TCustomSeries::CanBatchLines() const {
   const TChartPen& pen = *LinePen();
   return LineSeriesBatching && !ParentChart()->View3D() && drawLine_ && !drawArea_ && !stairs_ &&
-         !invertedStairs_ && !pointer_->Visible() && !state_->outlinePass &&
-         (stacked_ == cssNone || stacked_ == cssOverlap) && pen.Visible() && pen.Width() <= 1 &&
-         pen.Style() == psSolid && pen.Mode() == pmCopy && !pen.SmallDots();
+         !pointer_->Visible() && !state_->outlinePass && (stacked_ == cssNone || stacked_ == cssOverlap) &&
+         pen.Visible() && pen.Width() <= 1 && pen.Style() == psSolid && pen.Mode() == pmCopy &&
+         !pen.SmallDots();
 }
 
 void TCustomSeries::DrawBatchedLines(TCanvas3D& canvas) {

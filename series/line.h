@@ -175,7 +175,8 @@ class TCustomSeries : public TCustomLineSeries {
 
   void ResetDrawState();
   void DrawPass();
-  bool CanBatchLines(const TCanvas3D& canvas) const;
+  // Plain 2D lines with a one-pixel solid pen, drawn in one go.
+  bool CanBatchLines() const;
   void DrawBatchedLines(TCanvas3D& canvas);
   TPoint FirstSegmentStart(std::int32_t index, std::int32_t& origin) const;
   void DrawSegment(TCanvas3D& canvas, const TPoint& from, const TPoint& to, std::int32_t fromOrigin,
