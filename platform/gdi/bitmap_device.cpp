@@ -790,6 +790,18 @@ void BitmapDevice::MoveTo(int x, int y) {
   }
 }
 
+bool BitmapDevice::DrawCosmeticSegments(const TPoint* pts, int count) {
+  if (impl_->PenWidth() != 0 || !(directLines_ || pen_.Style != PenStyle::Solid || rop2_ != R2_COPYPEN))
+    return false;
+  if (impl_->Cr() == nullptr || IsEmptyRect(impl_->clipBox)) return true;
+  std::vector<std::uint8_t> pattern;
+  detail::LineRasterizer raster(impl_->LineTargetNow(), impl_->CosmeticPaint(pattern));
+  impl_->BeginDirect();
+  for (int i = 1; i < count; ++i) raster.Segment(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+  impl_->EndDirect();
+  return true;
+}
+
 void BitmapDevice::LineTo(int x, int y) {
   const TPoint a = impl_->D(pos_.x, pos_.y), b = impl_->D(x, y);
   DeviceContext::LineTo(x, y);
@@ -799,15 +811,8 @@ void BitmapDevice::LineTo(int x, int y) {
     return;
   }
   if (!impl_->PenVisible()) return;
-  if (impl_->PenWidth() == 0 && (directLines_ || pen_.Style != PenStyle::Solid || rop2_ != R2_COPYPEN)) {
-    if (impl_->Cr() == nullptr || IsEmptyRect(impl_->clipBox)) return;
-    std::vector<std::uint8_t> pattern;
-    detail::LineRasterizer raster(impl_->LineTargetNow(), impl_->CosmeticPaint(pattern));
-    impl_->BeginDirect();
-    raster.Segment(a.x, a.y, b.x, b.y);
-    impl_->EndDirect();
-    return;
-  }
+  const TPoint ends[2] = {a, b};
+  if (DrawCosmeticSegments(ends, 2)) return;
   PathData p;
   p.MoveTo(a.x, a.y);
   p.LineTo(b.x, b.y);
@@ -822,15 +827,7 @@ void BitmapDevice::Polyline(const TPoint* points, int count) {
     return;
   }
   if (!impl_->PenVisible()) return;
-  if (impl_->PenWidth() == 0 && (directLines_ || pen_.Style != PenStyle::Solid || rop2_ != R2_COPYPEN)) {
-    if (impl_->Cr() == nullptr || IsEmptyRect(impl_->clipBox)) return;
-    std::vector<std::uint8_t> pattern;
-    detail::LineRasterizer raster(impl_->LineTargetNow(), impl_->CosmeticPaint(pattern));
-    impl_->BeginDirect();
-    for (int i = 1; i < count; ++i) raster.Segment(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
-    impl_->EndDirect();
-    return;
-  }
+  if (DrawCosmeticSegments(pts.data(), count)) return;
   PathData p;
   p.AddPolygon(pts.data(), count, false);
   impl_->StrokeOutline(p);
@@ -994,27 +991,18 @@ TextMetrics BitmapDevice::GetTextMetrics() const {
 
 // ---- Clipping ----
 
-namespace {
-void IntersectInto(std::optional<Region>& clip, Region shape) {
-  if (!clip)
-    clip = std::move(shape);
-  else
-    clip->Intersect(shape);
-}
-}  // namespace
-
 void BitmapDevice::IntersectClipRect(const TRect& rect) {
-  IntersectInto(clip_, Region::FromRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
+  Region::IntersectClip(clip_, Region::FromRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
   impl_->UpdateClip();
 }
 
 void BitmapDevice::IntersectClipEllipse(const TRect& rect) {
-  IntersectInto(clip_, Region::FromEllipse(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
+  Region::IntersectClip(clip_, Region::FromEllipse(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
   impl_->UpdateClip();
 }
 
 void BitmapDevice::IntersectClipRoundRect(const TRect& rect, int cornerW, int cornerH) {
-  IntersectInto(clip_, Region::FromRoundRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom),
+  Region::IntersectClip(clip_, Region::FromRoundRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom),
                                              Round(cornerW * std::abs(impl_->ScaleX())),
                                              Round(cornerH * std::abs(impl_->ScaleY()))));
   impl_->UpdateClip();
@@ -1023,7 +1011,7 @@ void BitmapDevice::IntersectClipRoundRect(const TRect& rect, int cornerW, int co
 void BitmapDevice::IntersectClipPolygon(const TPoint* points, int count, int fillMode) {
   if (points == nullptr || count < 0) return;
   const auto pts = impl_->DPoints(points, count);
-  IntersectInto(clip_, Region::FromPolygon(pts.data(), count, fillMode));
+  Region::IntersectClip(clip_, Region::FromPolygon(pts.data(), count, fillMode));
   impl_->UpdateClip();
 }
 
@@ -1096,7 +1084,7 @@ void BitmapDevice::SelectClipPath() {
   if (!impl_->pathReady) return;
   std::vector<std::vector<Region::PointF>> polys;
   for (auto& line : detail::Flatten(impl_->path, 0.2)) polys.push_back(std::move(line.points));
-  IntersectInto(clip_, Region::FromPolygons(std::move(polys), impl_->path.forceWinding ? WINDING : fillMode_));
+  Region::IntersectClip(clip_, Region::FromPolygons(std::move(polys), impl_->path.forceWinding ? WINDING : fillMode_));
   impl_->UpdateClip();
   AbortPath();
 }

@@ -222,6 +222,8 @@ class Region {
 
   // This region becomes its intersection with the other.
   void Intersect(const Region& other);
+  // A clip that is absent (no clipping) becomes the shape; a present one is intersected with it.
+  static void IntersectClip(std::optional<Region>& clip, Region shape);
   // Whether the pixel (x, y) lies inside.
   bool Contains(int x, int y) const;
   // The smallest rectangle holding the region (empty when nothing is inside).
@@ -481,6 +483,11 @@ class BitmapDevice final : public DeviceContext {
   void ClipChanged() override;
 
  private:
+  // Draws one-pixel pens with our own rasteriser when they should not go through cairo:
+  // always for styled or raster-op pens, and for solid ones while direct lines are on.
+  // Returns false when the pen must be stroked as an outline instead.
+  bool DrawCosmeticSegments(const TPoint* devicePoints, int count);
+
   struct Impl;
   Bitmap* target_;
   bool directLines_ = true;

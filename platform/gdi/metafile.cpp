@@ -21,12 +21,6 @@ TRect Union(const TRect& a, const TRect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-void IntersectInto(std::optional<Region>& clip, Region shape) {
-  if (!clip)
-    clip = std::move(shape);
-  else
-    clip->Intersect(shape);
-}
 
 }  // namespace
 
@@ -337,17 +331,17 @@ TRect DeviceRect(const DeviceContext& dc, const TRect& r) {
 
 void MetafileDevice::IntersectClipRect(const TRect& rect) {
   SetArgs(Add(RecordType::IntersectClipRect), {rect.left, rect.top, rect.right, rect.bottom});
-  IntersectInto(clip_, Region::FromRect(DeviceRect(*this, rect)));
+  Region::IntersectClip(clip_, Region::FromRect(DeviceRect(*this, rect)));
 }
 
 void MetafileDevice::IntersectClipEllipse(const TRect& rect) {
   SetArgs(Add(RecordType::IntersectClipEllipse), {rect.left, rect.top, rect.right, rect.bottom});
-  IntersectInto(clip_, Region::FromEllipse(DeviceRect(*this, rect)));
+  Region::IntersectClip(clip_, Region::FromEllipse(DeviceRect(*this, rect)));
 }
 
 void MetafileDevice::IntersectClipRoundRect(const TRect& rect, int cornerW, int cornerH) {
   SetArgs(Add(RecordType::IntersectClipRoundRect), {rect.left, rect.top, rect.right, rect.bottom, cornerW, cornerH});
-  IntersectInto(clip_, Region::FromRoundRect(DeviceRect(*this, rect), cornerW, cornerH));
+  Region::IntersectClip(clip_, Region::FromRoundRect(DeviceRect(*this, rect), cornerW, cornerH));
 }
 
 void MetafileDevice::IntersectClipPolygon(const TPoint* points, int count, int fillMode) {
@@ -357,7 +351,7 @@ void MetafileDevice::IntersectClipPolygon(const TPoint* points, int count, int f
   r.Args[0] = fillMode;
   std::vector<TPoint> dev(points, points + count);
   for (auto& p : dev) p = LPtoDP(p);
-  IntersectInto(clip_, Region::FromPolygon(dev.data(), count, fillMode));
+  Region::IntersectClip(clip_, Region::FromPolygon(dev.data(), count, fillMode));
 }
 
 void MetafileDevice::SelectClipRegion(const Region* region) {

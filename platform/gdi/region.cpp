@@ -115,6 +115,13 @@ Region Region::FromPolygons(std::vector<std::vector<PointF>> polys, int fillMode
   return g;
 }
 
+void Region::IntersectClip(std::optional<Region>& clip, Region shape) {
+  if (!clip)
+    clip = std::move(shape);
+  else
+    clip->Intersect(shape);
+}
+
 void Region::Intersect(const Region& other) {
   if (empty_) return;
   if (other.empty_) {
