@@ -1,12 +1,13 @@
 # make demo: install what is missing, build in release mode, render the example charts, the
 #            series gallery and a plot of the bundled example data.
-# make test: install what is missing, build with sanitizers, run every test.
+# make test: install what is missing, check the house rules, build with sanitizers (warnings
+#            are errors), run every test.
 # make bench: build in release mode and run the benchmarks.
 
 JOBS ?= 2
 DEMO_OUT ?= out/demo
 
-.PHONY: all setup release demo test bench clean
+.PHONY: all setup check release demo test bench clean
 
 all: release
 
@@ -23,8 +24,13 @@ demo: release
 	./build/release/cli/kivplot plot examples/temperatures.csv -o $(DEMO_OUT)/plot-temperatures.png \
 		--title "Daily mean temperatures"
 
-test: setup
-	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DKIV_SANITIZE=ON >/dev/null
+# The house rules, checked before the tests: formatting and the include layering.
+check:
+	@bash scripts/check-format
+	@/usr/bin/python3 scripts/check-layering
+
+test: setup check
+	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DKIV_SANITIZE=ON -DKIV_WERROR=ON >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 

@@ -35,8 +35,8 @@ void BM_AppendInXOrder(benchmark::State& state) {
     delete series;
     state.ResumeTiming();
   }
-  state.counters["points_per_second"] =
-      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["points_per_second"] = benchmark::Counter(
+      static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   // Memory the points occupy; address space reserved ahead by geometric growth is not touched.
   state.counters["bytes_per_point"] = resident;
   state.counters["reserved_bytes_per_point"] = reserved;

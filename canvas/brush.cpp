@@ -19,8 +19,10 @@ constexpr TPropInfo kBrushProps[] = {
 
 }  // namespace
 
-constinit const TClassInfo TChartBrush::Info{
-    .Name = "TChartBrush", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TChartBrush>, .Props = kBrushProps};
+constinit const TClassInfo TChartBrush::Info{.Name = "TChartBrush",
+                                             .Parent = &TNotifyPersistent::Info,
+                                             .Create = prop::New<TChartBrush>,
+                                             .Props = kBrushProps};
 
 TChartBrush::TChartBrush(TNotifyEvent onChange) : TNotifyPersistent(std::move(onChange)) {}
 

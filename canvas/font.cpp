@@ -58,11 +58,16 @@ void SetSubObject(std::unique_ptr<T>& slot, T* (TKivFont::*get)() const, TKivFon
 
 }  // namespace
 
-constinit const TClassInfo TKivFont::Info{
-    .Name = "TKivFont", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TKivFont>, .Props = kFontProps};
+constinit const TClassInfo TKivFont::Info{.Name = "TKivFont",
+                                          .Parent = &TNotifyPersistent::Info,
+                                          .Create = prop::New<TKivFont>,
+                                          .Props = kFontProps};
 
 TKivFont::TKivFont(TNotifyEvent onChange)
-    : TNotifyPersistent(std::move(onChange)), name_(DefaultFontName), size_(DefaultFontSize), defaultSize_(DefaultFontSize) {}
+    : TNotifyPersistent(std::move(onChange)),
+      name_(DefaultFontName),
+      size_(DefaultFontSize),
+      defaultSize_(DefaultFontSize) {}
 
 TKivFont::~TKivFont() = default;
 

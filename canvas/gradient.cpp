@@ -9,8 +9,8 @@
 
 namespace kiv {
 
-const char* const GradientDirectionNames[8] = {"gdTopBottom",   "gdBottomTop",      "gdLeftRight",
-                                               "gdRightLeft",   "gdFromCenter",     "gdFromTopLeft",
+const char* const GradientDirectionNames[8] = {"gdTopBottom",      "gdBottomTop",  "gdLeftRight",
+                                               "gdRightLeft",      "gdFromCenter", "gdFromTopLeft",
                                                "gdFromBottomLeft", "gdRadial"};
 
 namespace {
@@ -85,7 +85,8 @@ void FillFromCenter(TGradientSink& sink, const TRect& r, TColor start, TColor en
 }
 
 // L-shaped bands around the bottom-left (fromBottom) or top-left corner, colour 0 at the corner.
-void FillDiagonal(TGradientSink& sink, const TRect& r, TColor start, TColor end, int balance, bool fromBottom) {
+void FillDiagonal(TGradientSink& sink, const TRect& r, TColor start, TColor end, int balance,
+                  bool fromBottom) {
   const int w = r.Width();
   const int h = r.Height();
   const int n = w + h + 1;
@@ -121,8 +122,10 @@ constexpr bool IsLinear(TGradientDirection d) { return d <= gdRightLeft; }
 
 constinit const TClassInfo TCustomKivGradient::Info{
     .Name = "TCustomKivGradient", .Parent = &TNotifyPersistent::Info, .Props = kGradientProps};
-constinit const TClassInfo TKivGradient::Info{
-    .Name = "TKivGradient", .Parent = &TCustomKivGradient::Info, .Create = prop::New<TKivGradient>, .Props = {}};
+constinit const TClassInfo TKivGradient::Info{.Name = "TKivGradient",
+                                              .Parent = &TCustomKivGradient::Info,
+                                              .Create = prop::New<TKivGradient>,
+                                              .Props = {}};
 constinit const TClassInfo TKivFontGradient::Info{.Name = "TKivFontGradient",
                                                   .Parent = &TKivGradient::Info,
                                                   .Create = prop::New<TKivFontGradient>,

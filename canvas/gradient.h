@@ -10,7 +10,14 @@
 namespace kiv {
 
 enum TGradientDirection : std::uint8_t {
-  gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdFromCenter, gdFromTopLeft, gdFromBottomLeft, gdRadial
+  gdTopBottom,
+  gdBottomTop,
+  gdLeftRight,
+  gdRightLeft,
+  gdFromCenter,
+  gdFromTopLeft,
+  gdFromBottomLeft,
+  gdRadial
 };
 
 extern const char* const GradientDirectionNames[8];

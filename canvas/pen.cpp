@@ -4,12 +4,12 @@
 
 namespace kiv {
 
-const char* const PenStyleNames[7] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                                      "psInsideFrame"};
-const char* const PenModeNames[16] = {"pmBlack",       "pmWhite",      "pmNop",        "pmNot",
+const char* const PenStyleNames[7] = {"psSolid",      "psDash",  "psDot",        "psDashDot",
+                                      "psDashDotDot", "psClear", "psInsideFrame"};
+const char* const PenModeNames[16] = {"pmBlack",       "pmWhite",      "pmNop",         "pmNot",
                                       "pmCopy",        "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
-                                      "pmMergeNotPen", "pmMaskNotPen", "pmMerge",      "pmNotMerge",
-                                      "pmMask",        "pmNotMask",    "pmXor",        "pmNotXor"};
+                                      "pmMergeNotPen", "pmMaskNotPen", "pmMerge",       "pmNotMerge",
+                                      "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
 const char* const PenEndStyleNames[3] = {"esRound", "esSquare", "esFlat"};
 
 namespace {
@@ -39,8 +39,10 @@ constexpr TPropInfo kAxisProps[] = {WidthProp(2)};
 
 }  // namespace
 
-constinit const TClassInfo TChartPen::Info{
-    .Name = "TChartPen", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TChartPen>, .Props = kPenProps};
+constinit const TClassInfo TChartPen::Info{.Name = "TChartPen",
+                                           .Parent = &TNotifyPersistent::Info,
+                                           .Create = prop::New<TChartPen>,
+                                           .Props = kPenProps};
 constinit const TClassInfo TChartHiddenPen::Info{
     .Name = "TChartHiddenPen", .Parent = &TChartPen::Info, .Create = prop::New<TChartHiddenPen>, .Props = {}};
 constinit const TClassInfo TDottedGrayPen::Info{.Name = "TDottedGrayPen",
@@ -53,8 +55,10 @@ constinit const TClassInfo TDarkGrayPen::Info{.Name = "TDarkGrayPen",
                                               .Props = kDarkGrayProps};
 constinit const TClassInfo TWhitePen::Info{
     .Name = "TWhitePen", .Parent = &TChartPen::Info, .Create = prop::New<TWhitePen>, .Props = kWhiteProps};
-constinit const TClassInfo TChartAxisPen::Info{
-    .Name = "TChartAxisPen", .Parent = &TChartPen::Info, .Create = prop::New<TChartAxisPen>, .Props = kAxisProps};
+constinit const TClassInfo TChartAxisPen::Info{.Name = "TChartAxisPen",
+                                               .Parent = &TChartPen::Info,
+                                               .Create = prop::New<TChartAxisPen>,
+                                               .Props = kAxisProps};
 
 void TChartPen::Assign(const TPersistent& source) {
   if (!AssignFrom(source, TChartPen::Info)) TNotifyPersistent::Assign(source);

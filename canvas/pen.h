@@ -11,8 +11,22 @@ namespace kiv {
 enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
 enum TPenMode : std::uint8_t {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 
 // Line caps of pens at least 2 pixels wide.
@@ -95,7 +109,8 @@ class TChartHiddenPen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TChartHiddenPen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clBlack, 1, psSolid, false) {}
+  explicit TChartHiddenPen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clBlack, 1, psSolid, false) {}
 };
 
 // Grey and dotted.
@@ -103,7 +118,8 @@ class TDottedGrayPen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TDottedGrayPen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clGray, 1, psDot, true) {}
+  explicit TDottedGrayPen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clGray, 1, psDot, true) {}
 };
 
 // Grey.
@@ -111,7 +127,8 @@ class TDarkGrayPen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TDarkGrayPen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clGray, 1, psSolid, true) {}
+  explicit TDarkGrayPen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clGray, 1, psSolid, true) {}
 };
 
 // White.
@@ -119,7 +136,8 @@ class TWhitePen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TWhitePen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clWhite, 1, psSolid, true) {}
+  explicit TWhitePen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clWhite, 1, psSolid, true) {}
 };
 
 // Two pixels wide: the axis line.
@@ -127,7 +145,8 @@ class TChartAxisPen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TChartAxisPen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clBlack, 2, psSolid, true) {}
+  explicit TChartAxisPen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clBlack, 2, psSolid, true) {}
 };
 
 }  // namespace kiv

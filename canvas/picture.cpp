@@ -4,7 +4,8 @@
 
 namespace kiv {
 
-constinit const TClassInfo TPicture::Info{.Name = "TPicture", .Parent = &TNotifyPersistent::Info, .Props = {}};
+constinit const TClassInfo TPicture::Info{
+    .Name = "TPicture", .Parent = &TNotifyPersistent::Info, .Props = {}};
 
 TPicture::TPicture(TNotifyEvent onChange) : TNotifyPersistent(std::move(onChange)) {}
 

@@ -6,7 +6,6 @@
 #include "canvas/brush.h"
 #include "canvas/canvas3d.h"
 #include "canvas/pen.h"
-
 #include "core/propbuild.h"
 
 namespace kiv {
@@ -17,15 +16,18 @@ using S = TKivShadow;
 
 constexpr TPropInfo kShadowProps[] = {
     prop::Color<S, &S::Color, &S::SetColor>("Color").WithStored(prop::Stored<S, &S::IsColorStored>),
-    prop::Int<S, &S::HorizSize, &S::SetHorizSize>("HorizSize").WithStored(prop::Stored<S, &S::IsHorizSizeStored>),
+    prop::Int<S, &S::HorizSize, &S::SetHorizSize>("HorizSize")
+        .WithStored(prop::Stored<S, &S::IsHorizSizeStored>),
     prop::Int<S, &S::VertSize, &S::SetVertSize>("VertSize").WithStored(prop::Stored<S, &S::IsVertSizeStored>),
     prop::Int<S, &S::Transparency, &S::SetTransparency>("Transparency", 0),
 };
 
 }  // namespace
 
-constinit const TClassInfo TKivShadow::Info{
-    .Name = "TKivShadow", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TKivShadow>, .Props = kShadowProps};
+constinit const TClassInfo TKivShadow::Info{.Name = "TKivShadow",
+                                            .Parent = &TNotifyPersistent::Info,
+                                            .Create = prop::New<TKivShadow>,
+                                            .Props = kShadowProps};
 
 TKivShadow::TKivShadow(TNotifyEvent onChange, TColor defaultColor, int defaultSize)
     : TNotifyPersistent(std::move(onChange)),

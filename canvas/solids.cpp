@@ -19,10 +19,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kDegToRad = kPi / 180.0;
 
 // Darkening amounts of the faces that do not face the light.
-constexpr int kDarkSide = 128;   // side faces of cubes and pyramids
-constexpr int kDarkCover = 64;   // tops and bottoms of cubes, caps, horizontal pyramid sides
-constexpr int kDarkPie = 32;     // pie walls and radial sides
-constexpr int kDarkStep = 16;    // per side face of cylinders and cones
+constexpr int kDarkSide = 128;  // side faces of cubes and pyramids
+constexpr int kDarkCover = 64;  // tops and bottoms of cubes, caps, horizontal pyramid sides
+constexpr int kDarkPie = 32;    // pie walls and radial sides
+constexpr int kDarkStep = 16;   // per side face of cylinders and cones
 
 // (A − P) x (B − P): positive when P, A, B turn one way on screen, negative the other.
 long long Cross(const TPoint& p, const TPoint& a, const TPoint& b) {
@@ -35,7 +35,9 @@ long long Cross(const TPoint& p, const TPoint& a, const TPoint& b) {
 class SolidShade {
  public:
   explicit SolidShade(TKivCanvas3D& canvas)
-      : canvas_(canvas), brush_(canvas.Brush()), back_(canvas.BackColor()),
+      : canvas_(canvas),
+        brush_(canvas.Brush()),
+        back_(canvas.BackColor()),
         base_(gdi::ColorToRGB(brush_.Style == gdi::BrushStyle::Solid ? brush_.Color : back_)) {}
   ~SolidShade() { Restore(); }
   SolidShade(const SolidShade&) = delete;
@@ -94,8 +96,8 @@ void TKivCanvas3D::Cylinder(bool vertical, int left, int top, int right, int bot
   Cone(vertical, left, top, right, bottom, z0, z1, darkCover, 100);
 }
 
-void TKivCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
-                        int conePercent) {
+void TKivCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                        bool darkSides, int conePercent) {
   SolidShade shade(*this);
   constexpr int kSides = 16;
   const int rz = (z1 - z0) / 2, cz = (z1 + z0) / 2;
@@ -228,7 +230,10 @@ void TKivCanvas3D::PyramidTrunc(const TRect& rect, int z0, int z1, int truncX, i
   };
   // The face nearer the bottom of the screen is the hidden one: drawn first.
   const bool bottomFirst = rect.bottom >= rect.top;
-  if (bottomFirst) bottomFace(); else topFace();
+  if (bottomFirst)
+    bottomFace();
+  else
+    topFace();
 
   const TFourPoints trapezoid = {TPoint{cx - truncX, rect.top}, TPoint{cx + truncX, rect.top},
                                  TPoint{rect.right, rect.bottom}, TPoint{rect.left, rect.bottom}};
@@ -236,23 +241,27 @@ void TKivCanvas3D::PyramidTrunc(const TRect& rect, int z0, int z1, int truncX, i
 
   TFourPoints& q = fourPoints_;
   // Left side: top-front, top-back, bottom-back, bottom-front.
-  q = {P(cx - truncX, rect.top, cz - truncZ), P(cx - truncX, rect.top, cz + truncZ), P(rect.left, rect.bottom, z1),
-       P(rect.left, rect.bottom, z0)};
+  q = {P(cx - truncX, rect.top, cz - truncZ), P(cx - truncX, rect.top, cz + truncZ),
+       P(rect.left, rect.bottom, z1), P(rect.left, rect.bottom, z0)};
   if (Cross(q[3], q[2], q[0]) > 0) PolygonFour();
 
   PlaneFour3D(trapezoid, cz - truncZ, z0);
 
-  q = {P(cx + truncX, rect.top, cz - truncZ), P(cx + truncX, rect.top, cz + truncZ), P(rect.right, rect.bottom, z1),
-       P(rect.right, rect.bottom, z0)};
+  q = {P(cx + truncX, rect.top, cz - truncZ), P(cx + truncX, rect.top, cz + truncZ),
+       P(rect.right, rect.bottom, z1), P(rect.right, rect.bottom, z0)};
   if (Cross(q[2], q[3], q[0]) > 0) PolygonFour();
 
-  if (bottomFirst) topFace(); else bottomFace();
+  if (bottomFirst)
+    topFace();
+  else
+    bottomFace();
 }
 
 // ---- Pie slice and ring sector -----------------------------------------------------------
 
-void TKivCanvas3D::Pie3D(int xCenter, int yCenter, int xRadius, int yRadius, int z0, int z1, double startAngle,
-                         double endAngle, bool darkSides, bool drawSides, int donutPercent) {
+void TKivCanvas3D::Pie3D(int xCenter, int yCenter, int xRadius, int yRadius, int z0, int z1,
+                         double startAngle, double endAngle, bool darkSides, bool drawSides,
+                         int donutPercent) {
   SolidShade shade(*this);
   constexpr int kMax = 32;
   const int n = std::min(Round(std::abs(endAngle - startAngle) * 180 / kPi / 10), 30) + 2;
@@ -340,8 +349,8 @@ void TKivCanvas3D::Pie3D(int xCenter, int yCenter, int xRadius, int yRadius, int
   }
 }
 
-void TKivCanvas3D::Donut(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle, double endAngle,
-                         double holePercent) {
+void TKivCanvas3D::Donut(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle,
+                         double endAngle, double holePercent) {
   // Counter-clockwise from start to end, the way the device draws arcs; a whole turn or more
   // is the whole ring, and a sector without angle is nothing.
   double sweep = endAngle - startAngle;
@@ -356,7 +365,8 @@ void TKivCanvas3D::Donut(int xCenter, int yCenter, int xRadius, int yRadius, dou
   const bool hole = innerX > 0 || innerY > 0;
 
   // The ellipse arcs as polygons fine enough to look round: segments of about 3 pixels.
-  const int steps = std::clamp(static_cast<int>(std::ceil(sweep * std::max({xRadius, yRadius, 1}) / 3)), 2, 720);
+  const int steps =
+      std::clamp(static_cast<int>(std::ceil(sweep * std::max({xRadius, yRadius, 1}) / 3)), 2, 720);
   std::vector<TPoint> points;
   points.reserve(2 * (steps + 1));
   const auto arc = [&](double rx, double ry, bool counterClockwise) {
@@ -375,14 +385,17 @@ void TKivCanvas3D::Donut(int xCenter, int yCenter, int xRadius, int yRadius, dou
 
 // ---- Arrow -------------------------------------------------------------------------------
 
-void TKivCanvas3D::Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z) {
+void TKivCanvas3D::Arrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight,
+                         int z) {
   const double d = Distance(from, to);
   if (d == 0) return;
   // Coordinates along (a) and across (c) the arrow, and back to pixels.
   const double ux = (to.x - from.x) / d, uy = (from.y - to.y) / d;
   const auto along = [&](const TPoint& p) { return p.x * ux - p.y * uy; };
   const double across = uy * to.x + ux * to.y;
-  const auto pixel = [&](double a, double c) { return TPoint{Round(a * ux + c * uy), Round(-a * uy + c * ux)}; };
+  const auto pixel = [&](double a, double c) {
+    return TPoint{Round(a * ux + c * uy), Round(-a * uy + c * ux)};
+  };
 
   const double tip = along(to);
   const double base = tip - std::min(headHeight, Round(d));
@@ -396,8 +409,9 @@ void TKivCanvas3D::Arrow(bool filled, const TPoint& from, const TPoint& to, int 
   }
   // The shaft is half as wide as the head.
   const double tail = along(from), quarter = headWidth / 4.0;
-  const TPoint p[7] = {pixel(tail, across + quarter), pixel(base, across + quarter), pixel(base, across + half), to,
-                       pixel(base, across - half),    pixel(base, across - quarter), pixel(tail, across - quarter)};
+  const TPoint p[7] = {
+      pixel(tail, across + quarter), pixel(base, across + quarter), pixel(base, across + half),   to,
+      pixel(base, across - half),    pixel(base, across - quarter), pixel(tail, across - quarter)};
   PolygonWithZ(p, z);
 }
 

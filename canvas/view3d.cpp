@@ -62,10 +62,10 @@ void TView3DOptions::Assign(const TPersistent& source) {
   if (&source == this) return;
   if (!source.InheritsFrom(Info)) return TNotifyPersistent::Assign(source);
   const auto& o = static_cast<const TView3DOptions&>(source);
-  const bool changed = orthogonal_ != o.orthogonal_ || orthoAngle_ != o.orthoAngle_ || rotation_ != o.rotation_ ||
-                       elevation_ != o.elevation_ || tilt_ != o.tilt_ || perspective_ != o.perspective_ ||
-                       zoom_ != o.zoom_ || zoomText_ != o.zoomText_ || horizOffset_ != o.horizOffset_ ||
-                       vertOffset_ != o.vertOffset_;
+  const bool changed = orthogonal_ != o.orthogonal_ || orthoAngle_ != o.orthoAngle_ ||
+                       rotation_ != o.rotation_ || elevation_ != o.elevation_ || tilt_ != o.tilt_ ||
+                       perspective_ != o.perspective_ || zoom_ != o.zoom_ || zoomText_ != o.zoomText_ ||
+                       horizOffset_ != o.horizOffset_ || vertOffset_ != o.vertOffset_;
   orthogonal_ = o.orthogonal_;
   orthoAngle_ = o.orthoAngle_;
   rotation_ = o.rotation_;

@@ -26,12 +26,15 @@ void Caption(DeviceContext& dc, int x, int y, const std::string& text) {
   dc.TextOut(x, y, text);
 }
 
-void SolidBrush(DeviceContext& dc, TColor c) { dc.SelectBrush({BrushStyle::Solid, c, HatchStyle::Horizontal, nullptr}); }
+void SolidBrush(DeviceContext& dc, TColor c) {
+  dc.SelectBrush({BrushStyle::Solid, c, HatchStyle::Horizontal, nullptr});
+}
 
 void Pens(DeviceContext& dc, int x0, int y0) {
   Caption(dc, x0, y0, "Pen styles and widths");
-  const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
-                             PenStyle::DashDotDot, PenStyle::Alternate, PenStyle::InsideFrame};
+  const PenStyle styles[] = {PenStyle::Solid,      PenStyle::Dash,       PenStyle::Dot,
+                             PenStyle::DashDot,    PenStyle::DashDotDot, PenStyle::Alternate,
+                             PenStyle::InsideFrame};
   int y = y0 + 24;
   dc.SetBkMode(TRANSPARENT);
   for (int width : {1, 3}) {
@@ -76,12 +79,13 @@ void Brushes(DeviceContext& dc, int x0, int y0) {
   Caption(dc, x0, y0, "Brushes");
   dc.SelectPen({PenStyle::Solid, 1, clBlack});
   const HatchStyle hatches[] = {HatchStyle::Horizontal, HatchStyle::Vertical, HatchStyle::FDiagonal,
-                                HatchStyle::BDiagonal, HatchStyle::Cross, HatchStyle::DiagCross};
+                                HatchStyle::BDiagonal,  HatchStyle::Cross,    HatchStyle::DiagCross};
   for (int i = 0; i < 6; ++i) {
     dc.SelectBrush({BrushStyle::Hatch, clBlue, hatches[i], nullptr});
     dc.SetBkMode(i % 2 == 0 ? TRANSPARENT : OPAQUE);
     dc.SetBkColor(clYellow);
-    dc.Rectangle(x0 + (i % 3) * 50, y0 + 24 + (i / 3) * 50, x0 + (i % 3) * 50 + 44, y0 + 24 + (i / 3) * 50 + 44);
+    dc.Rectangle(x0 + (i % 3) * 50, y0 + 24 + (i / 3) * 50, x0 + (i % 3) * 50 + 44,
+                 y0 + 24 + (i / 3) * 50 + 44);
   }
   auto pattern = std::make_shared<Bitmap>(8, 8, clWhite);
   for (int j = 0; j < 8; ++j)
@@ -119,7 +123,8 @@ void Polygons(DeviceContext& dc, int x0, int y0) {
   std::vector<TPoint> star;
   for (int i = 0; i < 5; ++i) {
     const double a = (90 + i * 144) * 3.14159265358979 / 180;
-    star.push_back({static_cast<int>(std::lround(35 * std::cos(a))), static_cast<int>(std::lround(-35 * std::sin(a)))});
+    star.push_back(
+        {static_cast<int>(std::lround(35 * std::cos(a))), static_cast<int>(std::lround(-35 * std::sin(a)))});
   }
   dc.SelectPen({PenStyle::Solid, 1, clBlack});
   SolidBrush(dc, clRed);
@@ -131,7 +136,7 @@ void Polygons(DeviceContext& dc, int x0, int y0) {
     dc.Polygon(p.data(), 5);
   }
   dc.SetPolyFillMode(ALTERNATE);
-  const TPoint bez[] = {{x0 + 170, y0 + 100}, {x0 + 180, y0 + 20}, {x0 + 230, y0 + 120}, {x0 + 240, y0 + 30},
+  const TPoint bez[] = {{x0 + 170, y0 + 100}, {x0 + 180, y0 + 20},  {x0 + 230, y0 + 120}, {x0 + 240, y0 + 30},
                         {x0 + 250, y0 + 0},   {x0 + 260, y0 + 110}, {x0 + 270, y0 + 60}};
   dc.SelectPen({PenStyle::Solid, 1, clGray});
   dc.Polyline(bez, 7);

@@ -46,53 +46,65 @@ struct Solid {
 constexpr int kDepth = 50;
 
 const Solid kSolids[] = {
-    {"Cube", RGB(220, 80, 60), [](TKivCanvas3D& c, const TRect& r) {
-       c.Cube(r.left, r.right, r.top, r.bottom, 0, kDepth, true);
-     }},
-    {"Cylinder", RGB(60, 140, 220), [](TKivCanvas3D& c, const TRect& r) {
+    {"Cube", RGB(220, 80, 60),
+     [](TKivCanvas3D& c, const TRect& r) { c.Cube(r.left, r.right, r.top, r.bottom, 0, kDepth, true); }},
+    {"Cylinder", RGB(60, 140, 220),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Cylinder(true, r.left, r.top, r.right, r.bottom, 0, kDepth, true);
      }},
-    {"Cone", RGB(240, 180, 40), [](TKivCanvas3D& c, const TRect& r) {
+    {"Cone", RGB(240, 180, 40),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Cone(true, r.left, r.top, r.right, r.bottom, 0, kDepth, true, 0);
      }},
-    {"Cone 40%", RGB(240, 140, 60), [](TKivCanvas3D& c, const TRect& r) {
+    {"Cone 40%", RGB(240, 140, 60),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Cone(true, r.left, r.top, r.right, r.bottom, 0, kDepth, true, 40);
      }},
-    {"Lying cylinder", RGB(90, 190, 120), [](TKivCanvas3D& c, const TRect& r) {
+    {"Lying cylinder", RGB(90, 190, 120),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Cylinder(false, r.left, r.top + 15, r.right, r.bottom - 15, 0, kDepth, true);
      }},
-    {"Pyramid", RGB(200, 90, 200), [](TKivCanvas3D& c, const TRect& r) {
+    {"Pyramid", RGB(200, 90, 200),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Pyramid(true, r.left, r.top, r.right, r.bottom, 0, kDepth, true);
      }},
-    {"Upside-down", RGB(150, 110, 230), [](TKivCanvas3D& c, const TRect& r) {
+    {"Upside-down", RGB(150, 110, 230),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Pyramid(true, r.left, r.bottom, r.right, r.top, 0, kDepth, true);
      }},
-    {"Lying pyramid", RGB(230, 110, 150), [](TKivCanvas3D& c, const TRect& r) {
+    {"Lying pyramid", RGB(230, 110, 150),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Pyramid(false, r.left, r.top + 10, r.right, r.bottom - 10, 0, kDepth, true);
      }},
-    {"Truncated", RGB(120, 170, 60), [](TKivCanvas3D& c, const TRect& r) {
+    {"Truncated", RGB(120, 170, 60),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.PyramidTrunc(r, 0, kDepth, (r.right - r.left) / 4, kDepth / 4);
      }},
-    {"Pie slice", RGB(250, 120, 40), [](TKivCanvas3D& c, const TRect& r) {
+    {"Pie slice", RGB(250, 120, 40),
+     [](TKivCanvas3D& c, const TRect& r) {
        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
        c.Pie3D(cx, cy, 50, 35, 0, 20, 30 * kPi / 180, 300 * kPi / 180, true, false);
      }},
-    {"Donut slice", RGB(40, 160, 160), [](TKivCanvas3D& c, const TRect& r) {
+    {"Donut slice", RGB(40, 160, 160),
+     [](TKivCanvas3D& c, const TRect& r) {
        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
        c.Pie3D(cx, cy, 50, 35, 0, 20, 200 * kPi / 180, 480 * kPi / 180, true, false, 45);
      }},
-    {"Arrows", RGB(220, 60, 60), [](TKivCanvas3D& c, const TRect& r) {
+    {"Arrows", RGB(220, 60, 60),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Arrow(true, {r.left, r.bottom}, {r.right, r.top + 20}, 24, 26, kDepth / 2);
        c.Arrow(false, {r.left, r.top + 10}, {r.right - 30, r.top}, 14, 12, 0);
        c.Arrow(true, {r.left + 20, r.bottom - 10}, {r.left + 20, r.bottom - 10}, 24, 26, 0);  // nothing
      }},
-    {"Sphere", RGB(100, 120, 240), [](TKivCanvas3D& c, const TRect& r) {
+    {"Sphere", RGB(100, 120, 240),
+     [](TKivCanvas3D& c, const TRect& r) {
        c.Sphere((r.left + r.right) / 2, (r.top + r.bottom) / 2, kDepth / 2, 40);
      }},
-    {"Planes", RGB(180, 180, 180), [](TKivCanvas3D& c, const TRect& r) {
-       c.RectangleWithZ(r, kDepth);                                            // back
-       c.RectangleZ(r.left, r.top, r.bottom, 0, kDepth);                       // left side
-       c.RectangleY(r.left, r.bottom, r.right, 0, kDepth);                     // floor
+    {"Planes", RGB(180, 180, 180),
+     [](TKivCanvas3D& c, const TRect& r) {
+       c.RectangleWithZ(r, kDepth);                         // back
+       c.RectangleZ(r.left, r.top, r.bottom, 0, kDepth);    // left side
+       c.RectangleY(r.left, r.bottom, r.right, 0, kDepth);  // floor
        c.SetBrushColor(RGB(250, 220, 120));
        const int middle = (r.top + r.bottom) / 2;
        c.Plane3D({r.left, middle}, {r.right, middle}, 0, kDepth);  // a shelf half way up
@@ -147,10 +159,12 @@ void RenderSolids(const std::string& dir) {
     c.BeginFrame(device, options, clWhite, true, {0, 0, width, height});
     c.ResetState();
     Caption(c, width / 2, top + 4,
-            options->Orthogonal() ? "Orthogonal 45\xC2\xB0" : "Rotated 335\xC2\xB0, elevation 340\xC2\xB0", true);
+            options->Orthogonal() ? "Orthogonal 45\xC2\xB0" : "Rotated 335\xC2\xB0, elevation 340\xC2\xB0",
+            true);
     top += 26;
     for (std::size_t i = 0; i < std::size(kSolids); ++i) {
-      const int x = static_cast<int>(i % columns) * kCell, y = top + static_cast<int>(i / columns) * rowHeight;
+      const int x = static_cast<int>(i % columns) * kCell,
+                y = top + static_cast<int>(i / columns) * rowHeight;
       const TRect cell{x, y, x + kCell, y + kCell};
       // Each solid turns around its own cell, its box leaving room for the depth.
       c.SetupProjection(kDepth, cell);
@@ -187,46 +201,54 @@ struct Box {
 
 const Box kBoxes[] = {
     {"Plain", 0, [](TKivShape& s) { s.Shadow()->SetSize(0); }},
-    {"Rounded", 0, [](TKivShape& s) {
+    {"Rounded", 0,
+     [](TKivShape& s) {
        s.SetShapeStyle(fosRoundRectangle);
        s.Shadow()->SetSize(0);
        s.SetColor(RGB(255, 255, 200));
      }},
     {"Shadowed", 0, [](TKivShape& s) { s.Pen()->SetWidth(2); }},
-    {"Soft shadow", 0, [](TKivShape& s) {
+    {"Soft shadow", 0,
+     [](TKivShape& s) {
        s.Shadow()->SetSize(6);
        s.Shadow()->SetTransparency(60);
        s.SetShapeStyle(fosRoundRectangle);
      }},
-    {"Gradient", 0, [](TKivShape& s) {
+    {"Gradient", 0,
+     [](TKivShape& s) {
        s.Gradient()->SetVisible(true);
        s.Gradient()->SetStartColor(RGB(255, 255, 255));
        s.Gradient()->SetEndColor(RGB(90, 150, 230));
      }},
-    {"Rounded gradient", 0, [](TKivShape& s) {
+    {"Rounded gradient", 0,
+     [](TKivShape& s) {
        s.SetShapeStyle(fosRoundRectangle);
        s.Gradient()->SetVisible(true);
        s.Gradient()->SetDirection(gdLeftRight);
        s.Gradient()->SetStartColor(RGB(255, 230, 150));
        s.Gradient()->SetEndColor(RGB(230, 90, 40));
      }},
-    {"Raised bevel", 0, [](TKivShape& s) {
+    {"Raised bevel", 0,
+     [](TKivShape& s) {
        s.SetBevel(bvRaised);
        s.SetColor(gdi::ColorToRGB(clBtnFace));
        s.Shadow()->SetSize(0);
      }},
-    {"Lowered bevel", 0, [](TKivShape& s) {
+    {"Lowered bevel", 0,
+     [](TKivShape& s) {
        s.SetBevel(bvLowered);
        s.SetBevelWidth(3);
        s.SetColor(gdi::ColorToRGB(clBtnFace));
        s.Shadow()->SetSize(0);
      }},
     {"Rotated 30\xC2\xB0", 30, [](TKivShape& s) { s.SetColor(RGB(220, 240, 255)); }},
-    {"Rotated 90\xC2\xB0", 90, [](TKivShape& s) {
+    {"Rotated 90\xC2\xB0", 90,
+     [](TKivShape& s) {
        s.Gradient()->SetVisible(true);
        s.Gradient()->SetEndColor(RGB(150, 230, 150));
      }},
-    {"Transparency 50%", 0, [](TKivShape& s) {
+    {"Transparency 50%", 0,
+     [](TKivShape& s) {
        s.SetTransparency(50);
        s.SetColor(RGB(255, 255, 160));
      }},

@@ -1,5 +1,10 @@
 #include "cli/plotdata.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -8,11 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/exceptions.h"
 
@@ -142,7 +142,9 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
     }
     if (columns[0].capacity() == 0) {
       // About one row per remaining line.
-      const auto rows = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')) + 1;
+      const auto rows = static_cast<std::size_t>(
+                            std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')) +
+                        1;
       for (auto& column : columns) {
         column.reserve(rows);
         AdviseHugePages(column.data(), rows * sizeof(double));
@@ -192,7 +194,8 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
     if (!header.empty()) data.xName = header[0];
   }
   for (std::size_t c = firstY; c < columns.size(); ++c) {
-    data.names.push_back(header.empty() || header[c].empty() ? "Y" + std::to_string(c - firstY + 1) : header[c]);
+    data.names.push_back(header.empty() || header[c].empty() ? "Y" + std::to_string(c - firstY + 1)
+                                                             : header[c]);
     data.y.push_back(std::move(columns[c]));
   }
   return data;

@@ -19,9 +19,9 @@
 
 namespace kiv {
 
+using com::FromVariantBool;
 using com::GuardedCall;
 using com::ToVariantBool;
-using com::FromVariantBool;
 
 namespace {
 
@@ -189,8 +189,8 @@ void TTChart::TakeSnapshot() {
   snapshotIndex_ = static_cast<std::int32_t>(list.size()) - 1;
 }
 
-HRESULT TTChart::ViewDraw(std::uint32_t aspect, const com::DVTARGETDEVICE* targetDevice, gdi::DeviceContext* dc,
-                          const TRect* bounds, const TRect* metafileBounds) {
+HRESULT TTChart::ViewDraw(std::uint32_t aspect, const com::DVTARGETDEVICE* targetDevice,
+                          gdi::DeviceContext* dc, const TRect* bounds, const TRect* metafileBounds) {
   if (aspect != com::DVASPECT_CONTENT) return com::DV_E_DVASPECT;
   if (!dc || !bounds) return com::E_INVALIDARG;
   return Guard([&] {

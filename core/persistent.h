@@ -22,15 +22,15 @@ class TPersistent;
 struct TClassInfo;
 
 enum class TPropKind : std::uint8_t {
-  Integer,      // 32-bit (or narrower) integer
+  Integer,  // 32-bit (or narrower) integer
   Boolean,
   Enumeration,  // ordinal with value names (TPropInfo::Names)
   Set,          // bit set of up to 32 members with element names (TPropInfo::Names)
   Float,
-  String,       // UTF-8 text
-  Color,        // TColor
-  Object,       // owned sub-object: its properties are written under "Name."
-  Reference,    // another component, written by name
+  String,     // UTF-8 text
+  Color,      // TColor
+  Object,     // owned sub-object: its properties are written under "Name."
+  Reference,  // another component, written by name
 };
 
 // Integer properties whose values may have names in the chart file's identifier tables.

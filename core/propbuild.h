@@ -57,7 +57,9 @@ constexpr TPropInfo Ordinal(const char* name, TPropKind kind) {
   TPropInfo p;
   p.Name = name;
   p.Kind = kind;
-  p.GetOrd = [](const TPersistent& o) -> std::int64_t { return static_cast<std::int64_t>((As<C>(o).*Get)()); };
+  p.GetOrd = [](const TPersistent& o) -> std::int64_t {
+    return static_cast<std::int64_t>((As<C>(o).*Get)());
+  };
   if constexpr (Given<Set>) {
     p.SetOrd = [](TPersistent& o, std::int64_t v) {
       using Arg = decltype((As<C>(o).*Get)());
@@ -118,8 +120,7 @@ constexpr TPropInfo Float(const char* name) {
   p.Name = name;
   p.Kind = TPropKind::Float;
   p.GetFloat = [](const TPersistent& o) -> double { return static_cast<double>((As<C>(o).*Get)()); };
-  if constexpr (Given<Set>)
-    p.SetFloat = [](TPersistent& o, double v) { (As<C>(o).*Set)(v); };
+  if constexpr (Given<Set>) p.SetFloat = [](TPersistent& o, double v) { (As<C>(o).*Set)(v); };
   return p;
 }
 
@@ -129,8 +130,7 @@ constexpr TPropInfo String(const char* name) {
   p.Name = name;
   p.Kind = TPropKind::String;
   p.GetString = [](const TPersistent& o) -> std::string { return std::string((As<C>(o).*Get)()); };
-  if constexpr (Given<Set>)
-    p.SetString = [](TPersistent& o, const std::string& v) { (As<C>(o).*Set)(v); };
+  if constexpr (Given<Set>) p.SetString = [](TPersistent& o, const std::string& v) { (As<C>(o).*Set)(v); };
   return p;
 }
 

@@ -66,7 +66,7 @@ std::int64_t OrdinalFrom(const TPropInfo& prop, const TPropValue& value) {
       // 32-bit integers; colours may also be given unsigned (0xFF00000F).
       const std::int64_t v = value.AsInteger();
       const std::int64_t high = prop.Kind == TPropKind::Color ? std::numeric_limits<std::uint32_t>::max()
-                                                               : std::numeric_limits<std::int32_t>::max();
+                                                              : std::numeric_limits<std::int32_t>::max();
       if (v < std::numeric_limits<std::int32_t>::min() || v > high) InvalidValue();
       return v;
     }
@@ -160,7 +160,8 @@ void SetPropValue(TPersistent& root, std::string_view path, const TPropValue& va
     case TPropKind::Object:
     case TPropKind::Reference: {
       TPersistent* v = value.AsObject();
-      if (v && p.Kind == TPropKind::Reference && p.ObjectClass && !v->InheritsFrom(*p.ObjectClass)) InvalidValue();
+      if (v && p.Kind == TPropKind::Reference && p.ObjectClass && !v->InheritsFrom(*p.ObjectClass))
+        InvalidValue();
       p.SetObject(*t.object, v);
       break;
     }

@@ -32,7 +32,7 @@ class TPropValue {
   bool AsBoolean() const;          // Booleans and integers
   double AsFloat() const;          // floats and integers
   const std::string& AsString() const;
-  TPersistent* AsObject() const;   // objects, and Empty as none
+  TPersistent* AsObject() const;  // objects, and Empty as none
 
   friend bool operator==(const TPropValue&, const TPropValue&) = default;
 

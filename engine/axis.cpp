@@ -61,7 +61,8 @@ TChartAxis::~TChartAxis() {
     if (s->CustomHorizAxis() == this) s->SetCustomHorizAxis(nullptr);
     if (s->CustomVertAxis() == this) s->SetCustomVertAxis(nullptr);
   }
-  TChartAxis** standard[] = {&chart_->bottomAxis_, &chart_->topAxis_, &chart_->leftAxis_, &chart_->rightAxis_};
+  TChartAxis** standard[] = {&chart_->bottomAxis_, &chart_->topAxis_, &chart_->leftAxis_,
+                             &chart_->rightAxis_};
   for (TChartAxis** a : standard)
     if (*a == this) *a = nullptr;
   if (chart_->depthAxis_ == this) chart_->depthAxis_ = nullptr;
@@ -367,7 +368,9 @@ double TChartAxis::MaxYValue() const {
   return hi;
 }
 
-void TChartAxis::CalcMinMax(double& minimum, double& maximum) const { InternalMinMax(horizontal_, minimum, maximum); }
+void TChartAxis::CalcMinMax(double& minimum, double& maximum) const {
+  InternalMinMax(horizontal_, minimum, maximum);
+}
 
 // ---------------------------------------------------------------- Scale
 
@@ -411,7 +414,9 @@ void TChartAxis::AdjustMaxMin() {
   iZPos_ = PixelRound(zPosition_ * depth / 100);
 }
 
-void TChartAxis::SetPositions(std::int32_t startPos, std::int32_t endPos) { scale_.SetPixels(startPos, endPos); }
+void TChartAxis::SetPositions(std::int32_t startPos, std::int32_t endPos) {
+  scale_.SetPixels(startPos, endPos);
+}
 
 void TChartAxis::InternalCalcPositions() {
   if (chart_ == nullptr) return;
@@ -562,7 +567,9 @@ namespace {
 
 using A = TChartAxis;
 
-bool IsAxisValuesFormatStored(const TPersistent& o) { return prop::As<A>(o).AxisValuesFormat() != "#,##0.###"; }
+bool IsAxisValuesFormatStored(const TPersistent& o) {
+  return prop::As<A>(o).AxisValuesFormat() != "#,##0.###";
+}
 bool IsEndPositionStored(const TPersistent& o) { return prop::As<A>(o).EndPosition() != 100; }
 bool IsHorizontalStored(const TPersistent& o) { return !prop::As<A>(o).IsStandardAxis(); }
 // The top, right and depth axes sit at the other side unless told otherwise.
@@ -644,11 +651,13 @@ constexpr TPropInfo kDepthAxisProps[] = {
 
 }  // namespace
 
-constinit const TClassInfo TChartAxis::Info{.Name = "TChartAxis", .Parent = &TPersistent::Info, .Props = kAxisProps};
+constinit const TClassInfo TChartAxis::Info{
+    .Name = "TChartAxis", .Parent = &TPersistent::Info, .Props = kAxisProps};
 
 constinit const TClassInfo TChartDepthAxis::Info{
     .Name = "TChartDepthAxis", .Parent = &TChartAxis::Info, .Props = kDepthAxisProps};
 
-constinit const TClassInfo TChartCustomAxes::Info{.Name = "TChartCustomAxes", .Parent = &TPersistent::Info, .Props = {}};
+constinit const TClassInfo TChartCustomAxes::Info{
+    .Name = "TChartCustomAxes", .Parent = &TPersistent::Info, .Props = {}};
 
 }  // namespace kiv

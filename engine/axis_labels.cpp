@@ -84,8 +84,8 @@ std::int32_t TChartAxis::LabelSizeAlongAxis(const std::string& text) const {
 // ---------------------------------------------------------------- Step
 
 double TChartAxis::CalcIncrement() const {
-  const double labelSize = std::max(LabelSizeAlongAxis(ValueText(scale_.Maximum)),
-                                    LabelSizeAlongAxis(ValueText(scale_.Minimum)));
+  const double labelSize =
+      std::max(LabelSizeAlongAxis(ValueText(scale_.Maximum)), LabelSizeAlongAxis(ValueText(scale_.Minimum)));
   const int n = LabelsFitCount(scale_.AxisSize, labelSize, labelsSeparation_);
   // A series positioned on this axis with no more points than labels takes whole steps.
   bool wholeStep = false;

@@ -46,12 +46,34 @@ enum TDateTimeStep : int {
 };
 
 // The length of each step in days; dtNone has none (0).
-inline constexpr double DateTimeStep[dtNone + 1] = {
-    0.000001 / 86400, 1.0 / 86400000, 1.0 / 86400, 5.0 / 86400, 10.0 / 86400, 15.0 / 86400,
-    30.0 / 86400,     1.0 / 1440,     5.0 / 1440,  10.0 / 1440, 15.0 / 1440,  30.0 / 1440,
-    1.0 / 24,         2.0 / 24,       6.0 / 24,    12.0 / 24,   1,            2,
-    3,                7,              15,          30,          60,           90,
-    120,              182,            365,         0};
+inline constexpr double DateTimeStep[dtNone + 1] = {0.000001 / 86400,
+                                                    1.0 / 86400000,
+                                                    1.0 / 86400,
+                                                    5.0 / 86400,
+                                                    10.0 / 86400,
+                                                    15.0 / 86400,
+                                                    30.0 / 86400,
+                                                    1.0 / 1440,
+                                                    5.0 / 1440,
+                                                    10.0 / 1440,
+                                                    15.0 / 1440,
+                                                    30.0 / 1440,
+                                                    1.0 / 24,
+                                                    2.0 / 24,
+                                                    6.0 / 24,
+                                                    12.0 / 24,
+                                                    1,
+                                                    2,
+                                                    3,
+                                                    7,
+                                                    15,
+                                                    30,
+                                                    60,
+                                                    90,
+                                                    120,
+                                                    182,
+                                                    365,
+                                                    0};
 
 // The step whose length equals `days` within one microsecond, searched from the year down;
 // dtNone when there is none.
@@ -60,8 +82,7 @@ TDateTimeStep FindDateTimeStep(double days);
 // The step that drives calendar labels: on a date-time axis with ExactDateTime and a non-zero
 // Increment, the step of Increment, moved up while the computed `increment` is longer than it
 // (at most to one year); dtNone otherwise, and always when Increment matches no step.
-TDateTimeStep LabelsDateTimeStep(bool isDateTime, bool exactDateTime, double axisIncrement,
-                                 double increment);
+TDateTimeStep LabelsDateTimeStep(bool isDateTime, bool exactDateTime, double axisIncrement, double increment);
 
 // `value` rounded down to the calendar start of step k: the half month (day 1 or 15), the
 // month (day 1) or the year (1 January) for k from dtHalfMonth up; the date itself for whole-day
@@ -101,8 +122,8 @@ double CalcAxisIncrement(double range, int n, double axisIncrement, bool isDateT
 struct TLinearLabels {
   double Minimum = 0;
   double Maximum = 0;
-  double Increment = 0;             // the computed step
-  TDateTimeStep Step = dtNone;      // from LabelsDateTimeStep: calendar steps when not dtNone
+  double Increment = 0;         // the computed step
+  TDateTimeStep Step = dtNone;  // from LabelsDateTimeStep: calendar steps when not dtNone
   bool RoundFirstLabel = true;
 };
 
@@ -167,7 +188,7 @@ struct TAxisScale {
   bool Horizontal = true;
   bool Inverted = false;
   bool Logarithmic = false;
-  bool Depth = false;        // the depth axis: no start offset, no clamp, always linear
+  bool Depth = false;  // the depth axis: no start offset, no clamp, always linear
   bool Unclamped = false;
 
   // New current ends (not ordered); recomputes the derived values.

@@ -71,8 +71,8 @@ std::optional<TDateTime> TryEncodeDate(int year, int month, int day) {
 }
 
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int milliSecond) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-      milliSecond < 0 || milliSecond > 999)
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || milliSecond < 0 ||
+      milliSecond > 999)
     return std::nullopt;
   return (((hour * 60 + minute) * 60 + second) * 1000.0 + milliSecond) / MSecsPerDay;
 }
@@ -87,9 +87,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int milliSecond) {
   throw KivException(KivMsg_TimeEncodeError);
 }
 
-TDateTime ComposeDateTime(TDateTime date, TDateTime time) {
-  return date < 0 ? date - time : date + time;
-}
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
 
 std::optional<TDateTimeParts> DecodeDateTime(TDateTime value) {
   const double date = std::trunc(value);

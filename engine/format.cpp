@@ -62,8 +62,9 @@ TDigits ToDigits(double magnitude) {
   if (magnitude == 0) return result;
   char text[40];
   // "d.ddddddddddddddde+XX", whatever the C locale says.
-  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                 GeneralPrecision - 1).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, GeneralPrecision - 1)
+          .ptr;
   const char* p = text;
   for (; p != end && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') result.Digit[result.Count++] = *p;

@@ -4,7 +4,8 @@
 
 namespace kiv {
 
-constinit const TClassInfo TKivFunction::Info{.Name = "TKivFunction", .Parent = &TComponent::Info, .Props = {}};
+constinit const TClassInfo TKivFunction::Info{
+    .Name = "TKivFunction", .Parent = &TComponent::Info, .Props = {}};
 
 TKivFunction::TKivFunction(TComponent* owner) : TComponent(owner) {}
 

@@ -17,14 +17,15 @@
 namespace kiv {
 
 const char* const SeriesMarksStyleNames[10] = {
-    "smsValue",  "smsPercent",      "smsLabel",             "smsLabelPercent", "smsLabelValue",
-    "smsLegend", "smsPercentTotal", "smsLabelPercentTotal", "smsXValue",       "smsXY"};
+    "smsValue",      "smsPercent", "smsLabel",        "smsLabelPercent",
+    "smsLabelValue", "smsLegend",  "smsPercentTotal", "smsLabelPercentTotal",
+    "smsXValue",     "smsXY"};
 
 const char* const ArrowHeadStyleNames[3] = {"ahNone", "ahLine", "ahSolid"};
 
 const char* const SeriesPointerStyleNames[12] = {
-    "psRectangle", "psCircle",   "psTriangle", "psDownTriangle", "psCross",        "psDiagCross",
-    "psStar",      "psDiamond",  "psSmallDot", "psNothing",      "psLeftTriangle", "psRightTriangle"};
+    "psRectangle", "psCircle",  "psTriangle", "psDownTriangle", "psCross",        "psDiagCross",
+    "psStar",      "psDiamond", "psSmallDot", "psNothing",      "psLeftTriangle", "psRightTriangle"};
 
 namespace {
 
@@ -107,7 +108,9 @@ bool TSeriesMarksPositions::ExistCustom() const {
   return std::any_of(items_.begin(), items_.end(), [](const auto& p) { return p && p->Custom; });
 }
 
-void TSeriesMarksPositions::Delete(std::int32_t index, std::int32_t count) { EraseRange(items_, index, count); }
+void TSeriesMarksPositions::Delete(std::int32_t index, std::int32_t count) {
+  EraseRange(items_, index, count);
+}
 
 // ---------------------------------------------------------------- Items
 
@@ -126,7 +129,8 @@ constexpr std::array<TPropInfo, 12> MarkBoxProps(bool visible) {
       prop::Color<T, &T::Color, &T::SetColor>("Color", kMarksColor),
       prop::Object<T, &T::Font, &T::SetFont>("Font", TKivFont::Info),
       prop::Object<T, &T::Shadow, &T::SetShadow>("Shadow", TKivShadow::Info),
-      prop::Enum<T, &T::ShapeStyle, &T::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames, fosRectangle),
+      prop::Enum<T, &T::ShapeStyle, &T::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames,
+                                                       fosRectangle),
       prop::Int<T, &T::Transparency, &T::SetTransparency>("Transparency", 0),
       prop::Bool<T, &T::Transparent, &T::SetTransparent>("Transparent", false),
       prop::Object<T, &T::Gradient, &T::SetGradient, &T::PeekGradient>("Gradient", TKivGradient::Info),
@@ -134,7 +138,8 @@ constexpr std::array<TPropInfo, 12> MarkBoxProps(bool visible) {
 }
 
 template <std::size_t A, std::size_t B>
-constexpr std::array<TPropInfo, A + B> JoinProps(const std::array<TPropInfo, A>& a, const std::array<TPropInfo, B>& b) {
+constexpr std::array<TPropInfo, A + B> JoinProps(const std::array<TPropInfo, A>& a,
+                                                 const std::array<TPropInfo, B>& b) {
   std::array<TPropInfo, A + B> all{};
   std::copy(a.begin(), a.end(), all.begin());
   std::copy(b.begin(), b.end(), all.begin() + A);
@@ -279,7 +284,8 @@ void TCallout::SetInflateMargins(bool value) {
   Repaint();
 }
 
-void TCallout::Draw(TCanvas3D& canvas, bool is3D, TColor color, const TPoint& from, int z, const TPoint& to) const {
+void TCallout::Draw(TCanvas3D& canvas, bool is3D, TColor color, const TPoint& from, int z,
+                    const TPoint& to) const {
   if (arrow_->Visible()) {
     // The owner's colour stands for the default marker colour of the pen.
     const TColor penColor = arrow_->Color() == clKivColor ? color : arrow_->Color();
@@ -356,24 +362,39 @@ void TCallout::DrawPointer(TCanvas3D& canvas, bool is3D, TColor color, int x, in
       else
         canvas.Ellipse(left, top, right, bottom);
       break;
-    case psTriangle: polygon({{left, bottom}, {right, bottom}, {x, top}}); break;
-    case psDownTriangle: polygon({{left, top}, {right, top}, {x, bottom}}); break;
-    case psLeftTriangle: polygon({{left, y}, {right, bottom}, {right, top}}); break;
-    case psRightTriangle: polygon({{right, y}, {left, bottom}, {left, top}}); break;
-    case psCross: cross(); break;
-    case psDiagCross: diagonalCross(); break;
+    case psTriangle:
+      polygon({{left, bottom}, {right, bottom}, {x, top}});
+      break;
+    case psDownTriangle:
+      polygon({{left, top}, {right, top}, {x, bottom}});
+      break;
+    case psLeftTriangle:
+      polygon({{left, y}, {right, bottom}, {right, top}});
+      break;
+    case psRightTriangle:
+      polygon({{right, y}, {left, bottom}, {left, top}});
+      break;
+    case psCross:
+      cross();
+      break;
+    case psDiagCross:
+      diagonalCross();
+      break;
     case psStar:
       cross();
       diagonalCross();
       break;
-    case psDiamond: polygon({{left, y}, {x, top}, {right, y}, {x, bottom}}); break;
+    case psDiamond:
+      polygon({{left, y}, {x, top}, {right, y}, {x, bottom}});
+      break;
     case psSmallDot:
       if (is3D)
         canvas.SetPixels3D(x, y, z, fill);
       else
         canvas.SetPixel(x, y, fill);
       break;
-    case psNothing: break;
+    case psNothing:
+      break;
   }
 }
 
@@ -415,18 +436,20 @@ void TMarksCallout::Assign(const TPersistent& source) {
 namespace {
 
 using M = TSeriesMarks;
-constexpr auto kMarksProps = JoinProps(MarkBoxProps<M>(false), std::array{
-    prop::Int<M, &M::Angle, &M::SetAngle>("Angle", 0),
-    // The callout's pen and length under their older names; the callout stores them.
-    prop::Object<M, &M::Arrow, &M::SetArrow>("Arrow", TChartPen::Info).WithStored(StoredNever),
-    prop::Int<M, &M::ArrowLength, &M::SetArrowLength>("ArrowLength", 8).WithStored(StoredNever),
-    prop::Color<M, &M::BackColor, &M::SetBackColor>("BackColor", kMarksColor).WithStored(StoredNever),
-    prop::Object<M, &M::Callout, &M::SetCallout>("Callout", TMarksCallout::Info),
-    prop::Bool<M, &M::Clip, &M::SetClip>("Clip", false),
-    prop::Int<M, &M::DrawEvery, &M::SetDrawEvery>("DrawEvery", 1),
-    prop::Bool<M, &M::MultiLine, &M::SetMultiLine>("MultiLine", false),
-    prop::Enum<M, &M::Style, &M::SetStyle>("Style", SeriesMarksStyleNames, smsLabel),
-});
+constexpr auto kMarksProps = JoinProps(
+    MarkBoxProps<M>(false),
+    std::array{
+        prop::Int<M, &M::Angle, &M::SetAngle>("Angle", 0),
+        // The callout's pen and length under their older names; the callout stores them.
+        prop::Object<M, &M::Arrow, &M::SetArrow>("Arrow", TChartPen::Info).WithStored(StoredNever),
+        prop::Int<M, &M::ArrowLength, &M::SetArrowLength>("ArrowLength", 8).WithStored(StoredNever),
+        prop::Color<M, &M::BackColor, &M::SetBackColor>("BackColor", kMarksColor).WithStored(StoredNever),
+        prop::Object<M, &M::Callout, &M::SetCallout>("Callout", TMarksCallout::Info),
+        prop::Bool<M, &M::Clip, &M::SetClip>("Clip", false),
+        prop::Int<M, &M::DrawEvery, &M::SetDrawEvery>("DrawEvery", 1),
+        prop::Bool<M, &M::MultiLine, &M::SetMultiLine>("MultiLine", false),
+        prop::Enum<M, &M::Style, &M::SetStyle>("Style", SeriesMarksStyleNames, smsLabel),
+    });
 
 }  // namespace
 
@@ -536,19 +559,28 @@ std::string TSeriesMarks::MarkText(std::int32_t index) const {
   };
   const std::string separator = multiLine_ ? LineSeparator : std::string(" ");
   switch (style_) {
-    case smsValue: return value();
-    case smsPercent: return s.PercentText(index, false);
-    case smsLabel: return label();
-    case smsLabelPercent: return label() + separator + s.PercentText(index, false);
-    case smsLabelValue: return label() + separator + value();
+    case smsValue:
+      return value();
+    case smsPercent:
+      return s.PercentText(index, false);
+    case smsLabel:
+      return label();
+    case smsLabelPercent:
+      return label() + separator + s.PercentText(index, false);
+    case smsLabelValue:
+      return label() + separator + value();
     case smsLegend:
       if (const auto* legend = dynamic_cast<const TMarksLegendText*>(s.ParentChart()))
         return legend->LegendItemText(s, index);
       return {};
-    case smsPercentTotal: return s.PercentText(index, true, multiLine_);
-    case smsLabelPercentTotal: return label() + separator + s.PercentText(index, true, multiLine_);
-    case smsXValue: return s.XText(index);
-    case smsXY: return s.XText(index) + separator + value();
+    case smsPercentTotal:
+      return s.PercentText(index, true, multiLine_);
+    case smsLabelPercentTotal:
+      return label() + separator + s.PercentText(index, true, multiLine_);
+    case smsXValue:
+      return s.XText(index);
+    case smsXY:
+      return s.XText(index) + separator + value();
   }
   return {};
 }

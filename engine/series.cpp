@@ -168,7 +168,8 @@ constexpr TPropInfo kSeriesProps[] = {
     prop::Object<S, &S::Marks, &S::SetMarks>("Marks", TSeriesMarks::Info),
     prop::Reference<S, &S::ParentChart, &S::SetParentChart>("ParentChart", TCustomAxisPanel::Info)
         .WithStored(StoredNever),
-    prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat").WithStored(IsPercentFormatStored),
+    prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat")
+        .WithStored(IsPercentFormatStored),
     prop::Color<S, &S::SeriesColor, &S::SetSeriesColor>("SeriesColor", clKivColor),
     prop::String<S, &S::ValueFormat, &S::SetValueFormat>("ValueFormat").WithStored(IsValueFormatStored),
     prop::Enum<S, &S::VertAxis, &S::SetVertAxis>("VertAxis", kVertAxisNames, aLeftAxis),
@@ -519,7 +520,8 @@ void TChartSeries::AddValueFromSource(const TChartSeries* source, std::int32_t i
   // gets an empty entry when this series already keeps a list.
   TColor color = source->StoredColor(i);
   if (colors_ || (source->colors_ && i < static_cast<std::int32_t>(source->colors_->size()))) {
-    if (!colors_) colors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(Count() - 1), clKivColor);
+    if (!colors_)
+      colors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(Count() - 1), clKivColor);
     colors_->insert(colors_->begin() + index, color);
   }
   labels_.Insert(index, source->labels_.Label(i));
@@ -597,7 +599,8 @@ void TChartSeries::AddDataSource(TComponent* source) {
   dataSources_.push_back(source);
   hasOwnData_ = false;
   if (series != nullptr) {
-    if (std::find(series->linkedSeries_.begin(), series->linkedSeries_.end(), this) == series->linkedSeries_.end())
+    if (std::find(series->linkedSeries_.begin(), series->linkedSeries_.end(), this) ==
+        series->linkedSeries_.end())
       series->linkedSeries_.push_back(this);
   } else {
     source->FreeNotification(this);
@@ -770,11 +773,11 @@ void TChartSeries::SetCustomVertAxis(TChartAxis* axis) {
 bool TChartSeries::UsesAxis(const TChartAxis* axis) const {
   if (!UseAxis() || axis == nullptr) return false;
   if (ParentChart() != nullptr) {
-    const bool horizontal = axis == ParentChart()->BottomAxis() || axis == ParentChart()->TopAxis() ||
-                            axis == customHorizAxis_;
+    const bool horizontal =
+        axis == ParentChart()->BottomAxis() || axis == ParentChart()->TopAxis() || axis == customHorizAxis_;
     if (horizontal) return horizAxis_ == aBothHorizAxis ? true : axis == resolvedHorizAxis_;
-    const bool vertical = axis == ParentChart()->LeftAxis() || axis == ParentChart()->RightAxis() ||
-                          axis == customVertAxis_;
+    const bool vertical =
+        axis == ParentChart()->LeftAxis() || axis == ParentChart()->RightAxis() || axis == customVertAxis_;
     if (vertical) return vertAxis_ == aBothVertAxis ? true : axis == resolvedVertAxis_;
   }
   return axis == resolvedHorizAxis_ || axis == resolvedVertAxis_;
@@ -1011,16 +1014,26 @@ std::string TChartSeries::LegendString(std::int32_t index, TLegendTextStyle styl
     return label.empty() ? a + b : a + LegendColumnSeparator + b;
   };
   switch (style) {
-    case ltsPlain: return label;
-    case ltsLeftValue: return join(value(), label);
-    case ltsRightValue: return join(label, value());
-    case ltsLeftPercent: return join(PercentText(index, false), label);
-    case ltsRightPercent: return join(label, PercentText(index, false));
-    case ltsXValue: return XText(index);
-    case ltsValue: return value();
-    case ltsPercent: return PercentText(index, false);
-    case ltsXAndValue: return XText(index) + LegendColumnSeparator + value();
-    case ltsXAndPercent: return XText(index) + LegendColumnSeparator + PercentText(index, false);
+    case ltsPlain:
+      return label;
+    case ltsLeftValue:
+      return join(value(), label);
+    case ltsRightValue:
+      return join(label, value());
+    case ltsLeftPercent:
+      return join(PercentText(index, false), label);
+    case ltsRightPercent:
+      return join(label, PercentText(index, false));
+    case ltsXValue:
+      return XText(index);
+    case ltsValue:
+      return value();
+    case ltsPercent:
+      return PercentText(index, false);
+    case ltsXAndValue:
+      return XText(index) + LegendColumnSeparator + value();
+    case ltsXAndPercent:
+      return XText(index) + LegendColumnSeparator + PercentText(index, false);
   }
   return label;
 }
@@ -1135,7 +1148,9 @@ bool TChartSeries::CheckMouse(std::int32_t x, std::int32_t y) {
 //
 // The marks keep per-point positions and items.
 
-void TChartSeries::DeleteMarkPositions(std::int32_t index, std::int32_t quantity) { marks_->Delete(index, quantity); }
+void TChartSeries::DeleteMarkPositions(std::int32_t index, std::int32_t quantity) {
+  marks_->Delete(index, quantity);
+}
 void TChartSeries::ClearMarks() { marks_->Clear(); }
 
 // ---------------------------------------------------------------- Assign
@@ -1397,7 +1412,8 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
       r.Need(n, truncated);
       pt.label = r.Text(n);
     }
-    r.Need(8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0), truncated);
+    r.Need(8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0),
+           truncated);
     for (std::int32_t k = 0; k < extra; ++k) extras[static_cast<std::size_t>(i) * extra + k] = r.Double();
     if (flags & kDataMarkPositions) markPositions[i] = ReadMarkPosition(r);
     if (verticalValues_) {

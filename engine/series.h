@@ -58,7 +58,6 @@ enum TLegendTextStyle : std::uint8_t {
   ltsXAndPercent = 9,
 };
 
-
 // Process-wide separators: between legend columns (character code 6) and between the lines
 // of multi-line labels (character code 13).
 extern std::string LegendColumnSeparator;
@@ -168,8 +167,12 @@ class TChartSeries : public TCustomChartSeries {
   const TChartValueLists& ValuesList() const { return valuesList_; }
   TChartValueList* XValues() const { return xValues_; }
   TChartValueList* YValues() const { return yValues_; }
-  void SetXValues(TChartValueList* value) { if (value) xValues_->Assign(*value); }
-  void SetYValues(TChartValueList* value) { if (value) yValues_->Assign(*value); }
+  void SetXValues(TChartValueList* value) {
+    if (value) xValues_->Assign(*value);
+  }
+  void SetYValues(TChartValueList* value) {
+    if (value) yValues_->Assign(*value);
+  }
   // The list that carries the value of a point and the one that carries its position.
   TChartValueList* MainValueList() const { return mainList_; }
   TChartValueList* PositionValueList() const { return positionList_; }

@@ -22,7 +22,7 @@ constexpr const char* kOrderNames[] = {"loNone", "loAscending", "loDescending"};
 constexpr TPropInfo kValueListProps[] = {
     prop::String<TChartValueList, &TChartValueList::Name, &TChartValueList::SetName>("Name"),
     prop::Enum<TChartValueList, &TChartValueList::Order, &TChartValueList::SetOrder>("Order", kOrderNames,
-                                                                                    loNone),
+                                                                                     loNone),
     prop::Bool<TChartValueList, &TChartValueList::DateTime, &TChartValueList::SetDateTime>("DateTime")
         .WithStored(prop::Stored<TChartValueList, &TChartValueList::IsDateTimeStored>),
     prop::String<TChartValueList, &TChartValueList::ValueSource, &TChartValueList::SetValueSource>(
@@ -90,8 +90,8 @@ void TChartValueList::Grow() {
     // Geometric growth (never by less than the growth step) keeps appending amortised O(1);
     // large blocks are usually moved by remapping pages rather than by copying.
     std::int64_t step = std::max<std::int64_t>({ValueListGrowthStep, capacity_, 1});
-    std::int64_t wanted = std::min<std::int64_t>(std::int64_t{capacity_} + step,
-                                                 std::numeric_limits<std::int32_t>::max());
+    std::int64_t wanted =
+        std::min<std::int64_t>(std::int64_t{capacity_} + step, std::numeric_limits<std::int32_t>::max());
     if (wanted <= capacity_) throw std::bad_alloc();
     void* p = std::realloc(values_, static_cast<std::size_t>(wanted) * sizeof(double));
     if (p == nullptr) throw std::bad_alloc();

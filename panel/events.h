@@ -24,8 +24,8 @@ enum TKivMouseEventKind : std::uint8_t { meDown, meUp, meMove };
 
 class TKivMouseEvent : public TKivEvent {
  public:
-  TKivMouseEvent(TCustomKivPanel* sender, TKivMouseEventKind event, TMouseButton button, TShiftState shift, int x,
-                 int y)
+  TKivMouseEvent(TCustomKivPanel* sender, TKivMouseEventKind event, TMouseButton button, TShiftState shift,
+                 int x, int y)
       : TKivEvent(sender), Event(event), Button(button), Shift(shift), X(x), Y(y) {}
 
   TKivMouseEventKind Event;

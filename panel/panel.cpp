@@ -35,7 +35,8 @@ namespace {
 
 using P = TCustomKivPanel;
 
-const char* const BorderStyleNames[6] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const char* const BorderStyleNames[6] = {"bsNone",   "bsSingle",     "bsSizeable",
+                                         "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 
 TPropInfo LegacyBorderStyle() {
   TPropInfo p = prop::LegacyOrdinal<P, &P::SetBorderStyle>("BorderStyle", TPropKind::Enumeration);
@@ -316,9 +317,11 @@ void TCustomKivPanel::CalcChartRect(const TRect& bounds) {
   const int w = bounds.Width();
   const int h = bounds.Height();
   TRect m = margins_;
-  if (marginUnits_ == muPercent) m = {m.left * w / 100, m.top * h / 100, m.right * w / 100, m.bottom * h / 100};
+  if (marginUnits_ == muPercent)
+    m = {m.left * w / 100, m.top * h / 100, m.right * w / 100, m.bottom * h / 100};
 
-  TRect r{bounds.left + m.left + b, bounds.top + m.top + b, bounds.right - b - m.right, bounds.bottom - b - m.bottom};
+  TRect r{bounds.left + m.left + b, bounds.top + m.top + b, bounds.right - b - m.right,
+          bounds.bottom - b - m.bottom};
   r.left = std::max(r.left, bounds.left);
   r.top = std::max(r.top, bounds.top);
   if (r.right < r.left)
@@ -478,7 +481,9 @@ void TCustomKivPanel::SaveToMetafileEnh(const std::string&) {
   throw ChartException(FormatMessage(MsgFileFormatNotAvailable, {"EMF"}));
 }
 
-void TCustomKivPanel::CopyToClipboardBitmap() { win::SetClipboardBitmap(*CreateBitmap(clWhite, GetRectangle())); }
+void TCustomKivPanel::CopyToClipboardBitmap() {
+  win::SetClipboardBitmap(*CreateBitmap(clWhite, GetRectangle()));
+}
 
 void TCustomKivPanel::CopyToClipboardMetafile(bool enhanced) {
   win::SetClipboardMetafile(CreateMetafile(enhanced, GetRectangle()).Records, enhanced);
@@ -537,7 +542,8 @@ void TCustomKivPanel::CalcProportionalMargins(int pageWidth, int pageHeight, dou
 TRect TCustomKivPanel::CalcPrintRect(int pageWidth, int pageHeight, double pixelRatio) {
   if (printProportional_) CalcProportionalMargins(pageWidth, pageHeight, pixelRatio);
   const TRect& m = printMargins_;
-  return {Round(m.left * static_cast<double>(pageWidth) / 100), Round(m.top * static_cast<double>(pageHeight) / 100),
+  return {Round(m.left * static_cast<double>(pageWidth) / 100),
+          Round(m.top * static_cast<double>(pageHeight) / 100),
           pageWidth - Round(m.right * static_cast<double>(pageWidth) / 100),
           pageHeight - Round(m.bottom * static_cast<double>(pageHeight) / 100)};
 }
@@ -650,7 +656,8 @@ void TCustomKivPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomKivPanel::MouseMove(TShiftState shift, int x, int y) {
   mouseStopped_ = false;
   TCustomPanelNoCaption::MouseMove(shift, x, y);
-  if (listeners_.Count() > 0 && !IsDesigning()) BroadcastEvent(TKivMouseEvent(this, meMove, mbLeft, shift, x, y));
+  if (listeners_.Count() > 0 && !IsDesigning())
+    BroadcastEvent(TKivMouseEvent(this, meMove, mbLeft, shift, x, y));
 }
 
 void TCustomKivPanel::MouseLeave() {
@@ -674,7 +681,8 @@ void TCustomKivPanel::SetControlRounded() {
   if (!HasParent() || regionGuard_) return;
   FlagScope guard(regionGuard_, true);
   if (borderRound_ > 0) {
-    const gdi::Region shape = gdi::Region::FromRoundRect({0, 0, Width(), Height()}, borderRound_, borderRound_);
+    const gdi::Region shape =
+        gdi::Region::FromRoundRect({0, 0, Width(), Height()}, borderRound_, borderRound_);
     Window().SetShape(&shape);
   } else {
     Window().SetShape(nullptr);

@@ -75,7 +75,8 @@ class TCustomPanelNoCaption : public TComponent {
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
 
-  using TMouseNotify = std::function<void(TPersistent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using TMouseNotify =
+      std::function<void(TPersistent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
   using TMouseMoveNotify = std::function<void(TPersistent* sender, TShiftState shift, int x, int y)>;
 
   explicit TCustomPanelNoCaption(TComponent* owner = nullptr);

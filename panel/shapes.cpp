@@ -34,7 +34,8 @@ constexpr TPropInfo kShapeProps[] = {
     prop::Color<CS, &CS::Color, &CS::SetColor>("Color", clWhite),
     prop::Object<CS, &CS::Font, &CS::SetFont>("Font", TKivFont::Info),
     prop::Object<CS, &CS::Shadow, &CS::SetShadow>("Shadow", TKivShadow::Info),
-    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames, fosRectangle),
+    prop::Enum<CS, &CS::ShapeStyle, &CS::SetShapeStyle>("ShapeStyle", ChartObjectShapeStyleNames,
+                                                        fosRectangle),
     prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0),
     prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", false),
     prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info),
@@ -82,7 +83,9 @@ class ShapeGradientSink final : public TGradientSink {
   TCanvas3D& c_;
 };
 
-TRect Offset(const TRect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+TRect Offset(const TRect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 }  // namespace
 
@@ -272,7 +275,9 @@ void TKivCustomShape::FillGradient(TCanvas3D& canvas, const TRect& rect, double 
 void TKivCustomShape::DrawRectRotated(TCanvas3D& canvas, const TRect& rect, double angle, int z) {
   if (transparent_) return;
   // The screen area of a box: the rect, or the bounds of its turned corners.
-  const auto area = [angle](const TRect& r) { return angle == 0 ? r : RectFromPolygon(RotatedCorners(r, angle)); };
+  const auto area = [angle](const TRect& r) {
+    return angle == 0 ? r : RectFromPolygon(RotatedCorners(r, angle));
+  };
 
   std::unique_ptr<TKivBlend> blend;
   if (transparency_ > 0) blend = canvas.BeginBlending(area(rect), transparency_);

@@ -9,7 +9,8 @@ namespace kiv {
 const char* const KivZoomDirectionNames[3] = {"tzdHorizontal", "tzdVertical", "tzdBoth"};
 const char* const PanningModeNames[4] = {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"};
 const char* const MouseButtonNames[3] = {"mbLeft", "mbRight", "mbMiddle"};
-const char* const ShiftStateNames[7] = {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"};
+const char* const ShiftStateNames[7] = {"ssShift", "ssAlt",    "ssCtrl",  "ssLeft",
+                                        "ssRight", "ssMiddle", "ssDouble"};
 
 namespace {
 
@@ -38,10 +39,14 @@ constexpr TPropInfo kZoomBrushProps[] = {
 
 }  // namespace
 
-constinit const TClassInfo TZoomPanning::Info{
-    .Name = "TZoomPanning", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TZoomPanning>, .Props = {}};
-constinit const TClassInfo TKivZoomPen::Info{
-    .Name = "TKivZoomPen", .Parent = &TChartPen::Info, .Create = prop::New<TKivZoomPen>, .Props = kZoomPenProps};
+constinit const TClassInfo TZoomPanning::Info{.Name = "TZoomPanning",
+                                              .Parent = &TNotifyPersistent::Info,
+                                              .Create = prop::New<TZoomPanning>,
+                                              .Props = {}};
+constinit const TClassInfo TKivZoomPen::Info{.Name = "TKivZoomPen",
+                                             .Parent = &TChartPen::Info,
+                                             .Create = prop::New<TKivZoomPen>,
+                                             .Props = kZoomPenProps};
 constinit const TClassInfo TKivZoomBrush::Info{.Name = "TKivZoomBrush",
                                                .Parent = &TChartBrush::Info,
                                                .Create = prop::New<TKivZoomBrush>,

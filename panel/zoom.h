@@ -46,7 +46,8 @@ class TKivZoomPen : public TChartPen {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  explicit TKivZoomPen(TNotifyEvent onChange = {}) : TChartPen(std::move(onChange), clWhite, 1, psSolid, true) {}
+  explicit TKivZoomPen(TNotifyEvent onChange = {})
+      : TChartPen(std::move(onChange), clWhite, 1, psSolid, true) {}
 };
 
 // The rubber band's fill: white and clear by default.

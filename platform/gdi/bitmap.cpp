@@ -23,8 +23,7 @@ void Bitmap::Resize(int width, int height, TColor fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height,
-                                    ColorToPixel(ColorToRGB(fill)));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, ColorToPixel(ColorToRGB(fill)));
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH; ++y)
     std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width, Row(y), keepW * sizeof(std::uint32_t));
@@ -34,7 +33,9 @@ void Bitmap::Resize(int width, int height, TColor fill) {
   ++generation_;
 }
 
-void Bitmap::Fill(TColor color) { std::fill(pixels_.begin(), pixels_.end(), ColorToPixel(ColorToRGB(color))); }
+void Bitmap::Fill(TColor color) {
+  std::fill(pixels_.begin(), pixels_.end(), ColorToPixel(ColorToRGB(color)));
+}
 
 bool operator==(const Bitmap& a, const Bitmap& b) {
   if (a.width_ != b.width_ || a.height_ != b.height_) return false;

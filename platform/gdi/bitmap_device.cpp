@@ -53,12 +53,18 @@ bool HatchBit(HatchStyle style, int x, int y) {
   x &= 7;
   y &= 7;
   switch (style) {
-    case HatchStyle::Horizontal: return y == 0;
-    case HatchStyle::Vertical: return x == 0;
-    case HatchStyle::FDiagonal: return x == y;
-    case HatchStyle::BDiagonal: return x + y == 7;
-    case HatchStyle::Cross: return x == 0 || y == 0;
-    case HatchStyle::DiagCross: return x == y || x + y == 7;
+    case HatchStyle::Horizontal:
+      return y == 0;
+    case HatchStyle::Vertical:
+      return x == 0;
+    case HatchStyle::FDiagonal:
+      return x == y;
+    case HatchStyle::BDiagonal:
+      return x + y == 7;
+    case HatchStyle::Cross:
+      return x == 0 || y == 0;
+    case HatchStyle::DiagCross:
+      return x == y || x + y == 7;
   }
   return false;
 }
@@ -72,26 +78,42 @@ const StyleRuns* CosmeticRuns(PenStyle style) {
   static const StyleRuns dash{{18, 6}, 2}, dot{{3, 3}, 2}, dashDot{{9, 6, 3, 6}, 4},
       dashDotDot{{9, 3, 3, 3, 3, 3}, 6}, alternate{{1, 1}, 2};
   switch (style) {
-    case PenStyle::Dash: return &dash;
-    case PenStyle::Dot: return &dot;
-    case PenStyle::DashDot: return &dashDot;
-    case PenStyle::DashDotDot: return &dashDotDot;
-    case PenStyle::Alternate: return &alternate;
-    default: return nullptr;
+    case PenStyle::Dash:
+      return &dash;
+    case PenStyle::Dot:
+      return &dot;
+    case PenStyle::DashDot:
+      return &dashDot;
+    case PenStyle::DashDotDot:
+      return &dashDotDot;
+    case PenStyle::Alternate:
+      return &alternate;
+    default:
+      return nullptr;
   }
 }
 
 // Dash lengths of geometric styles in pen widths.
 int GeometricDashes(PenStyle style, double* out) {
-  static const double dash[] = {3, 1}, dot[] = {1, 1}, dashDot[] = {3, 1, 1, 1}, dashDotDot[] = {3, 1, 1, 1, 1, 1};
+  static const double dash[] = {3, 1}, dot[] = {1, 1}, dashDot[] = {3, 1, 1, 1},
+                      dashDotDot[] = {3, 1, 1, 1, 1, 1};
   const double* src = nullptr;
   int n = 0;
   switch (style) {
-    case PenStyle::Dash: src = dash, n = 2; break;
-    case PenStyle::Dot: src = dot, n = 2; break;
-    case PenStyle::DashDot: src = dashDot, n = 4; break;
-    case PenStyle::DashDotDot: src = dashDotDot, n = 6; break;
-    default: return 0;
+    case PenStyle::Dash:
+      src = dash, n = 2;
+      break;
+    case PenStyle::Dot:
+      src = dot, n = 2;
+      break;
+    case PenStyle::DashDot:
+      src = dashDot, n = 4;
+      break;
+    case PenStyle::DashDotDot:
+      src = dashDotDot, n = 6;
+      break;
+    default:
+      return 0;
   }
   std::copy(src, src + n, out);
   return n;
@@ -104,7 +126,8 @@ TRect Normalize(TRect r) {
 }
 
 TRect Intersect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
   if (r.left >= r.right || r.top >= r.bottom) return {};
   return r;
 }
@@ -144,8 +167,9 @@ void ClipToRegion(cairo_t* cr, const Region& region, double dx, double dy) {
       p.Translate(dx, dy);
       detail::ToCairo(cr, p, 0);
     }
-    cairo_set_fill_rule(cr, s.Type == Region::Kind::Polygons && s.FillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                                       : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, s.Type == Region::Kind::Polygons && s.FillMode == ALTERNATE
+                                ? CAIRO_FILL_RULE_EVEN_ODD
+                                : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -161,12 +185,12 @@ struct BitmapDevice::Impl {
   int boundW = -1, boundH = -1;
   std::uint64_t boundGen = ~std::uint64_t{0};
 
-  TRect clipBox;       // device pixels where drawing can land
+  TRect clipBox;  // device pixels where drawing can land
   bool clipIsRect = true;
   std::vector<std::uint8_t> mask;  // over clipBox, for clip regions that are not one rectangle
   bool maskValid = false;
 
-  PathData path;       // the path being built or last ended
+  PathData path;  // the path being built or last ended
   bool pathReady = false;
 
   cairo_pattern_t* brushPattern = nullptr;
@@ -196,8 +220,8 @@ struct BitmapDevice::Impl {
     }
     if (cr != nullptr) cairo_destroy(cr);
     if (surface != nullptr) cairo_surface_destroy(surface);
-    surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()), CAIRO_FORMAT_RGB24,
-                                                  b.Width(), b.Height(), b.Stride());
+    surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
+                                                  CAIRO_FORMAT_RGB24, b.Width(), b.Height(), b.Stride());
     cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     boundData = b.Data();
@@ -245,7 +269,8 @@ struct BitmapDevice::Impl {
       cairo_surface_destroy(s);
       mask.assign(static_cast<std::size_t>(w) * h, 0);
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) mask[static_cast<std::size_t>(y) * w + x] = buf[static_cast<std::size_t>(y) * stride + x] >= 128;
+        for (int x = 0; x < w; ++x)
+          mask[static_cast<std::size_t>(y) * w + x] = buf[static_cast<std::size_t>(y) * stride + x] >= 128;
       maskValid = true;
     }
     return mask.data();
@@ -254,7 +279,8 @@ struct BitmapDevice::Impl {
   bool Visible(int x, int y) {
     if (x < clipBox.left || x >= clipBox.right || y < clipBox.top || y >= clipBox.bottom) return false;
     const std::uint8_t* m = Mask();
-    return m == nullptr || m[static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() + (x - clipBox.left)] != 0;
+    return m == nullptr ||
+           m[static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() + (x - clipBox.left)] != 0;
   }
 
   // Before and after writing the pixels directly.
@@ -271,7 +297,8 @@ struct BitmapDevice::Impl {
   double ScaleY() const { return static_cast<double>(dc.vpExt_.cy) / dc.winExt_.cy; }
   TPoint D(int x, int y) const {
     if (Identity())
-      return {ClampCoord(std::int64_t{x} - dc.winOrg_.x + dc.vpOrg_.x), ClampCoord(std::int64_t{y} - dc.winOrg_.y + dc.vpOrg_.y)};
+      return {ClampCoord(std::int64_t{x} - dc.winOrg_.x + dc.vpOrg_.x),
+              ClampCoord(std::int64_t{y} - dc.winOrg_.y + dc.vpOrg_.y)};
     const double dx = std::nearbyint((static_cast<double>(x) - dc.winOrg_.x) * ScaleX()) + dc.vpOrg_.x;
     const double dy = std::nearbyint((static_cast<double>(y) - dc.winOrg_.y) * ScaleY()) + dc.vpOrg_.y;
     return {ClampCoord(static_cast<std::int64_t>(std::clamp(dx, -1e12, 1e12))),
@@ -315,11 +342,13 @@ struct BitmapDevice::Impl {
   // Sets cairo's source to the brush.
   void SetBrushSource(cairo_t* c) {
     const Brush& br = dc.brush_;
-    if (br.Style == BrushStyle::Solid || (br.Style == BrushStyle::Pattern && (!br.Pattern || br.Pattern->Empty()))) {
+    if (br.Style == BrushStyle::Solid ||
+        (br.Style == BrushStyle::Pattern && (!br.Pattern || br.Pattern->Empty()))) {
       SetSource(c, br.Color);
       return;
     }
-    if (brushPattern == nullptr || !(patternBrush == br) || patternBk != dc.bkColor_ || patternMode != dc.bkMode_) {
+    if (brushPattern == nullptr || !(patternBrush == br) || patternBk != dc.bkColor_ ||
+        patternMode != dc.bkMode_) {
       ReleasePattern();
       patternBrush = br;
       patternBk = dc.bkColor_;
@@ -415,7 +444,8 @@ struct BitmapDevice::Impl {
     paint.bk = Pixel(dc.bkColor_);
     paint.rop = dc.rop2_;
     if (const StyleRuns* runs = CosmeticRuns(dc.pen_.Style)) {
-      for (int i = 0; i < runs->count; ++i) pattern.insert(pattern.end(), runs->runs[i], (i & 1) == 0 ? 1 : 0);
+      for (int i = 0; i < runs->count; ++i)
+        pattern.insert(pattern.end(), runs->runs[i], (i & 1) == 0 ? 1 : 0);
       paint.pattern = pattern.data();
       paint.patternLen = static_cast<int>(pattern.size());
       paint.opaqueGaps = dc.bkMode_ == OPAQUE;
@@ -538,7 +568,8 @@ struct BitmapDevice::Impl {
       if (m == nullptr) {
         std::fill(row + box.left, row + box.right, pixel);
       } else {
-        const std::uint8_t* mrow = m + static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() - clipBox.left;
+        const std::uint8_t* mrow =
+            m + static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() - clipBox.left;
         for (int x = box.left; x < box.right; ++x)
           if (mrow[x]) row[x] = pixel;
       }
@@ -565,7 +596,8 @@ struct BitmapDevice::Impl {
 
   // Copies src of the image into dest (device pixels; a reversed side mirrors), nearest
   // pixel, by the raster operation, skipping the transparent colour when asked.
-  void Blit(TRect dest, const Bitmap& img, TRect src, std::uint32_t rop, bool useTransparent, std::uint32_t transparent) {
+  void Blit(TRect dest, const Bitmap& img, TRect src, std::uint32_t rop, bool useTransparent,
+            std::uint32_t transparent) {
     if (Cr() == nullptr || img.Empty()) return;
     const bool mirrorX = (dest.right < dest.left) != (src.right < src.left);
     const bool mirrorY = (dest.bottom < dest.top) != (src.bottom < src.top);
@@ -592,7 +624,9 @@ struct BitmapDevice::Impl {
       if (sy < 0 || sy >= img.Height()) continue;
       const std::uint32_t* srow = img.Row(static_cast<int>(sy));
       std::uint32_t* row = b.Row(y);
-      const std::uint8_t* mrow = m == nullptr ? nullptr : m + static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() - clipBox.left;
+      const std::uint8_t* mrow =
+          m == nullptr ? nullptr
+                       : m + static_cast<std::size_t>(y - clipBox.top) * clipBox.Width() - clipBox.left;
       for (int x = box.left; x < box.right; ++x) {
         const int sx = columns[x - box.left];
         if (sx < 0 || sx >= img.Width() || (mrow != nullptr && !mrow[x])) continue;
@@ -604,14 +638,14 @@ struct BitmapDevice::Impl {
     EndDirect();
   }
 
-
   // Arc, Pie and Chord: the radials are taken from the centre of the fill box.
   void ArcShapeOp(ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
     const TRect r = DRect(left, top, right, bottom);
     if (IsEmptyRect(r)) return;
     const TPoint s = D(xs, ys), e = D(xe, ye);
     double start, sweep;
-    detail::ArcAngles(r.left, r.top, r.right, r.bottom, s.x + 0.5, s.y + 0.5, e.x + 0.5, e.y + 0.5, start, sweep);
+    detail::ArcAngles(r.left, r.top, r.right, r.bottom, s.x + 0.5, s.y + 0.5, e.x + 0.5, e.y + 0.5, start,
+                      sweep);
     const double i = kind == ArcKind::Open ? 0 : Inset();
     PathData fill, outline;
     outline.AddArc(r.left + i, r.top + i, r.right - 1 - i, r.bottom - 1 - i, start, sweep, kind);
@@ -629,10 +663,10 @@ struct BitmapDevice::Impl {
   // ---- Text ----
   struct TextPlacement {
     detail::ScaledFont* font;
-    double width;       // device pixels
-    TPoint ref;         // device reference point
-    double angle;       // radians, counter-clockwise
-    double ox, oy;      // baseline start in the text's own frame
+    double width;   // device pixels
+    TPoint ref;     // device reference point
+    double angle;   // radians, counter-clockwise
+    double ox, oy;  // baseline start in the text's own frame
   };
 
   TextPlacement PlaceText(int x, int y, std::string_view text, std::vector<cairo_glyph_t>* out) {
@@ -643,14 +677,26 @@ struct BitmapDevice::Impl {
     tp.angle = dc.font_.Escapement / 10.0 * std::numbers::pi / 180.0;
     const double w = std::round(tp.width);
     switch (dc.textAlign_ & TA_CENTER) {
-      case TA_CENTER: tp.ox = -std::floor(w / 2); break;
-      case TA_RIGHT: tp.ox = -w; break;
-      default: tp.ox = 0; break;
+      case TA_CENTER:
+        tp.ox = -std::floor(w / 2);
+        break;
+      case TA_RIGHT:
+        tp.ox = -w;
+        break;
+      default:
+        tp.ox = 0;
+        break;
     }
     switch (dc.textAlign_ & TA_BASELINE) {
-      case TA_BASELINE: tp.oy = 0; break;
-      case TA_BOTTOM: tp.oy = -tp.font->metrics.Descent; break;
-      default: tp.oy = tp.font->metrics.Ascent; break;
+      case TA_BASELINE:
+        tp.oy = 0;
+        break;
+      case TA_BOTTOM:
+        tp.oy = -tp.font->metrics.Descent;
+        break;
+      default:
+        tp.oy = tp.font->metrics.Ascent;
+        break;
     }
     return tp;
   }
@@ -701,12 +747,19 @@ struct BitmapDevice::Impl {
         for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
           const cairo_path_data_t* d = &cp->data[i];
           switch (d->header.type) {
-            case CAIRO_PATH_MOVE_TO: path.MoveTo(d[1].point.x, d[1].point.y); break;
-            case CAIRO_PATH_LINE_TO: path.LineTo(d[1].point.x, d[1].point.y); break;
-            case CAIRO_PATH_CURVE_TO:
-              path.CurveTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y}, {d[3].point.x, d[3].point.y});
+            case CAIRO_PATH_MOVE_TO:
+              path.MoveTo(d[1].point.x, d[1].point.y);
               break;
-            case CAIRO_PATH_CLOSE_PATH: path.Close(); break;
+            case CAIRO_PATH_LINE_TO:
+              path.LineTo(d[1].point.x, d[1].point.y);
+              break;
+            case CAIRO_PATH_CURVE_TO:
+              path.CurveTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y},
+                           {d[3].point.x, d[3].point.y});
+              break;
+            case CAIRO_PATH_CLOSE_PATH:
+              path.Close();
+              break;
           }
         }
       }
@@ -975,7 +1028,8 @@ void BitmapDevice::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
 Size BitmapDevice::GetTextExtent(std::string_view text) const {
   auto& f = detail::GetScaledFont(font_, std::abs(impl_->ScaleY()));
   const double w = detail::LayoutText(f, text, charExtra_ * std::abs(impl_->ScaleX()), nullptr);
-  return {Round(std::round(w) / std::abs(impl_->ScaleX())), Round(f.metrics.Height / std::abs(impl_->ScaleY()))};
+  return {Round(std::round(w) / std::abs(impl_->ScaleX())),
+          Round(f.metrics.Height / std::abs(impl_->ScaleY()))};
 }
 
 TextMetrics BitmapDevice::GetTextMetrics() const {
@@ -983,8 +1037,8 @@ TextMetrics BitmapDevice::GetTextMetrics() const {
   TextMetrics m = f.metrics;
   if (!impl_->Identity()) {
     const double sx = std::abs(impl_->ScaleX()), sy = std::abs(impl_->ScaleY());
-    m = {Round(m.Height / sy), Round(m.Ascent / sy), Round(m.Descent / sy), Round(m.InternalLeading / sy),
-         Round(m.AveCharWidth / sx), Round(m.MaxCharWidth / sx)};
+    m = {Round(m.Height / sy),          Round(m.Ascent / sy),       Round(m.Descent / sy),
+         Round(m.InternalLeading / sy), Round(m.AveCharWidth / sx), Round(m.MaxCharWidth / sx)};
   }
   return m;
 }
@@ -997,14 +1051,16 @@ void BitmapDevice::IntersectClipRect(const TRect& rect) {
 }
 
 void BitmapDevice::IntersectClipEllipse(const TRect& rect) {
-  Region::IntersectClip(clip_, Region::FromEllipse(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
+  Region::IntersectClip(clip_,
+                        Region::FromEllipse(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom)));
   impl_->UpdateClip();
 }
 
 void BitmapDevice::IntersectClipRoundRect(const TRect& rect, int cornerW, int cornerH) {
-  Region::IntersectClip(clip_, Region::FromRoundRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom),
-                                             Round(cornerW * std::abs(impl_->ScaleX())),
-                                             Round(cornerH * std::abs(impl_->ScaleY()))));
+  Region::IntersectClip(clip_,
+                        Region::FromRoundRect(impl_->DRect(rect.left, rect.top, rect.right, rect.bottom),
+                                              Round(cornerW * std::abs(impl_->ScaleX())),
+                                              Round(cornerH * std::abs(impl_->ScaleY()))));
   impl_->UpdateClip();
 }
 
@@ -1084,7 +1140,8 @@ void BitmapDevice::SelectClipPath() {
   if (!impl_->pathReady) return;
   std::vector<std::vector<Region::PointF>> polys;
   for (auto& line : detail::Flatten(impl_->path, 0.2)) polys.push_back(std::move(line.points));
-  Region::IntersectClip(clip_, Region::FromPolygons(std::move(polys), impl_->path.forceWinding ? WINDING : fillMode_));
+  Region::IntersectClip(
+      clip_, Region::FromPolygons(std::move(polys), impl_->path.forceWinding ? WINDING : fillMode_));
   impl_->UpdateClip();
   AbortPath();
 }
@@ -1098,16 +1155,19 @@ void BitmapDevice::DrawBitmap(int x, int y, const Bitmap& image) {
 
 void BitmapDevice::StretchDraw(const TRect& dest, const Bitmap& image, const TRect* src) {
   const TPoint a = impl_->D(dest.left, dest.top), b = impl_->D(dest.right, dest.bottom);
-  impl_->Blit({a.x, a.y, b.x, b.y}, image, src ? *src : TRect{0, 0, image.Width(), image.Height()}, SRCCOPY, false, 0);
+  impl_->Blit({a.x, a.y, b.x, b.y}, image, src ? *src : TRect{0, 0, image.Width(), image.Height()}, SRCCOPY,
+              false, 0);
 }
 
-void BitmapDevice::TransparentDraw(const TRect& dest, const Bitmap& image, TColor transparent, const TRect* src) {
+void BitmapDevice::TransparentDraw(const TRect& dest, const Bitmap& image, TColor transparent,
+                                   const TRect* src) {
   const TPoint a = impl_->D(dest.left, dest.top), b = impl_->D(dest.right, dest.bottom);
-  impl_->Blit({a.x, a.y, b.x, b.y}, image, src ? *src : TRect{0, 0, image.Width(), image.Height()}, SRCCOPY, true,
-              Pixel(transparent));
+  impl_->Blit({a.x, a.y, b.x, b.y}, image, src ? *src : TRect{0, 0, image.Width(), image.Height()}, SRCCOPY,
+              true, Pixel(transparent));
 }
 
-void BitmapDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy, std::uint32_t rop) {
+void BitmapDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy,
+                          std::uint32_t rop) {
   if (w <= 0 || h <= 0) return;
   const TPoint a = impl_->D(x, y), b = impl_->D(x + w, y + h);
   const TRect dest{a.x, a.y, b.x, b.y};

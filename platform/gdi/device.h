@@ -206,10 +206,10 @@ class Region {
   enum class Kind : std::uint8_t { Rect, Ellipse, RoundRect, Polygons };
   struct Shape {
     Kind Type = Kind::Rect;
-    TRect Bounds;                             // Rect, Ellipse, RoundRect
-    std::int32_t CornerW = 0, CornerH = 0;    // RoundRect
-    std::vector<std::vector<PointF>> Polys;   // Polygons: closed figures
-    int FillMode = ALTERNATE;                 // Polygons
+    TRect Bounds;                            // Rect, Ellipse, RoundRect
+    std::int32_t CornerW = 0, CornerH = 0;   // RoundRect
+    std::vector<std::vector<PointF>> Polys;  // Polygons: closed figures
+    int FillMode = ALTERNATE;                // Polygons
     friend bool operator==(const Shape&, const Shape&) = default;
   };
 
@@ -317,7 +317,8 @@ class DeviceContext {
   virtual void RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) = 0;
   virtual void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) = 0;
   virtual void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) = 0;
-  virtual void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) = 0;
+  virtual void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                     int yEnd) = 0;
   // Fills [left, right) x [top, bottom) with the current brush, without outline.
   virtual void FillRect(const TRect& rect) = 0;
   // Combines the brush with the destination over the rect by the raster operation

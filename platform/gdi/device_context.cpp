@@ -76,8 +76,8 @@ TPoint DeviceContext::DPtoLP(TPoint p) const {
 }
 
 void DeviceContext::CaptureState(State& s) const {
-  s = State{pen_,  brush_, font_,   textColor_, bkColor_, bkMode_, textAlign_, charExtra_, rop2_,
-            fillMode_, ppi_, winOrg_, winExt_, vpOrg_, vpExt_, pos_, clip_};
+  s = State{pen_,      brush_, font_,   textColor_, bkColor_, bkMode_, textAlign_, charExtra_, rop2_,
+            fillMode_, ppi_,   winOrg_, winExt_,    vpOrg_,   vpExt_,  pos_,       clip_};
 }
 
 void DeviceContext::ApplyState(const State& s) {

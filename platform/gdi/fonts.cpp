@@ -31,13 +31,19 @@ struct Alias {
   const char* family;
 };
 constexpr Alias kAliases[] = {
-    {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+    {"arial", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
     {"arial narrow", "Liberation Sans Narrow"},
-    {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-    {"courier new", "Liberation Mono"},   {"courier", "Liberation Mono"},
-    {"verdana", "DejaVu Sans"},           {"tahoma", "DejaVu Sans"},
-    {"ms sans serif", "DejaVu Sans"},     {"microsoft sans serif", "DejaVu Sans"},
-    {"segoe ui", "DejaVu Sans"},          {"lucida console", "DejaVu Sans Mono"},
+    {"times new roman", "Liberation Serif"},
+    {"times", "Liberation Serif"},
+    {"courier new", "Liberation Mono"},
+    {"courier", "Liberation Mono"},
+    {"verdana", "DejaVu Sans"},
+    {"tahoma", "DejaVu Sans"},
+    {"ms sans serif", "DejaVu Sans"},
+    {"microsoft sans serif", "DejaVu Sans"},
+    {"segoe ui", "DejaVu Sans"},
+    {"lucida console", "DejaVu Sans Mono"},
 };
 
 std::string Lower(std::string s) {
@@ -126,7 +132,8 @@ const FaceEntry* GetFace(Cache& c, const std::string& name, bool bold, bool ital
     entry->strikePos = entry->ascent / 3;
     entry->strikeSize = ft->underline_thickness;
     // The Windows metrics of the OS/2 table decide the cell height, as on the platform.
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 != nullptr && os2->version != 0xFFFF) {
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+        os2 != nullptr && os2->version != 0xFFFF) {
       if (os2->usWinAscent + os2->usWinDescent > 0) {
         entry->ascent = os2->usWinAscent;
         entry->descent = os2->usWinDescent;
@@ -241,8 +248,8 @@ std::u32string DecodeUtf8(std::string_view text) {
       ok = (s[i + k] & 0xC0) == 0x80;
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
+    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)))
       ok = false;
     if (!ok) {
       out.push_back(0xFFFD);

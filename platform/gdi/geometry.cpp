@@ -9,14 +9,16 @@ namespace kiv::gdi::detail {
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-void FlattenCurve(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double tol, int depth) {
+void FlattenCurve(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double tol,
+                  int depth) {
   // Flat enough when the control points lie within the tolerance of the chord.
   const double dx = p3.x - p0.x, dy = p3.y - p0.y;
   const double d1 = std::abs((p1.x - p3.x) * dy - (p1.y - p3.y) * dx);
   const double d2 = std::abs((p2.x - p3.x) * dy - (p2.y - p3.y) * dx);
   if (depth >= 16 || (d1 + d2) * (d1 + d2) <= tol * tol * (dx * dx + dy * dy) ||
-      (dx == 0 && dy == 0 && std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y) + std::abs(p2.x - p0.x) +
-                                     std::abs(p2.y - p0.y) <= tol)) {
+      (dx == 0 && dy == 0 &&
+       std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y) + std::abs(p2.x - p0.x) + std::abs(p2.y - p0.y) <=
+           tol)) {
     out.push_back(p3);
     return;
   }
@@ -76,7 +78,9 @@ void PathData::AddRect(double l, double t, double r, double b) {
   Close();
 }
 
-void PathData::AddEllipse(double l, double t, double r, double b) { AddArc(l, t, r, b, 0, 2 * kPi, ArcKind::Chord); }
+void PathData::AddEllipse(double l, double t, double r, double b) {
+  AddArc(l, t, r, b, 0, 2 * kPi, ArcKind::Chord);
+}
 
 void PathData::AddRoundRect(double l, double t, double r, double b, double cornerW, double cornerH) {
   const double rx = std::min(std::abs(cornerW), r - l) / 2, ry = std::min(std::abs(cornerH), b - t) / 2;
@@ -130,8 +134,8 @@ void PathData::Translate(double dx, double dy) {
     for (auto& p : op.p) p.x += dx, p.y += dy;
 }
 
-void ArcAngles(double l, double t, double r, double b, double xs, double ys, double xe, double ye, double& start,
-               double& sweep) {
+void ArcAngles(double l, double t, double r, double b, double xs, double ys, double xe, double ye,
+               double& start, double& sweep) {
   const double cx = (l + r) / 2, cy = (t + b) / 2;
   const double rx = std::max(std::abs(r - l) / 2, 1e-9), ry = std::max(std::abs(b - t) / 2, 1e-9);
   // Parametric angles of the radials, counter-clockwise with y pointing up.

@@ -8,7 +8,8 @@ namespace kiv::gdi::detail {
 inline void LineRasterizer::Plot(int x, int y, bool on) {
   if (y < t_.clip.top || y >= t_.clip.bottom || x < t_.clip.left || x >= t_.clip.right) return;
   if (t_.mask != nullptr &&
-      t_.mask[static_cast<std::size_t>(y - t_.clip.top) * (t_.clip.right - t_.clip.left) + (x - t_.clip.left)] == 0)
+      t_.mask[static_cast<std::size_t>(y - t_.clip.top) * (t_.clip.right - t_.clip.left) +
+              (x - t_.clip.left)] == 0)
     return;
   if (!on && !p_.opaqueGaps) return;
   std::uint32_t& d = t_.pixels[static_cast<std::size_t>(y) * t_.width + x];

@@ -23,15 +23,15 @@ inline std::uint32_t Rop2(int rop, std::uint32_t p, std::uint32_t d) {
 struct LineTarget {
   std::uint32_t* pixels = nullptr;  // rows of width words
   int width = 0;
-  TRect clip;                              // within [0, width) x [0, height)
-  const std::uint8_t* mask = nullptr;      // non-zero where drawing is allowed, over clip
+  TRect clip;                          // within [0, width) x [0, height)
+  const std::uint8_t* mask = nullptr;  // non-zero where drawing is allowed, over clip
 };
 
 struct LinePaint {
   std::uint32_t color = 0;  // pixel words
   std::uint32_t bk = 0;
-  int rop = 13;             // R2_COPYPEN
-  bool opaqueGaps = false;  // draw the gaps of a styled pen in the background colour
+  int rop = 13;                           // R2_COPYPEN
+  bool opaqueGaps = false;                // draw the gaps of a styled pen in the background colour
   const std::uint8_t* pattern = nullptr;  // 1 = on, per pixel step; null for a solid pen
   int patternLen = 0;
 };

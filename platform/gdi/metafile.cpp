@@ -18,22 +18,64 @@ TRect Normalize(TRect r) {
 }
 
 TRect Union(const TRect& a, const TRect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
-
 
 }  // namespace
 
 const char* RecordTypeName(RecordType type) {
-  static const char* const names[] = {
-      "SetPixelsPerInch", "SelectPen", "SelectBrush", "SelectFont", "SetTextColor", "SetBkColor", "SetBkMode",
-      "SetTextAlign", "SetTextCharacterExtra", "SetROP2", "SetPolyFillMode", "SetWindowOrg", "SetWindowExt",
-      "SetViewportOrg", "SetViewportExt", "SaveDC", "RestoreDC", "MoveTo", "LineTo", "Polyline", "Polygon",
-      "PolyPolygon", "PolyBezier", "Rectangle", "Ellipse", "RoundRect", "Arc", "Pie", "Chord", "FillRect", "PatBlt",
-      "SetPixel", "ExtTextOut", "IntersectClipRect", "IntersectClipEllipse", "IntersectClipRoundRect",
-      "IntersectClipPolygon", "SelectClipRegion", "BeginPath", "EndPath", "AbortPath", "CloseFigure", "StrokePath",
-      "FillPath", "StrokeAndFillPath", "WidenPath", "SelectClipPath", "DrawBitmap", "StretchDraw", "TransparentDraw",
-      "BitBlt"};
+  static const char* const names[] = {"SetPixelsPerInch",
+                                      "SelectPen",
+                                      "SelectBrush",
+                                      "SelectFont",
+                                      "SetTextColor",
+                                      "SetBkColor",
+                                      "SetBkMode",
+                                      "SetTextAlign",
+                                      "SetTextCharacterExtra",
+                                      "SetROP2",
+                                      "SetPolyFillMode",
+                                      "SetWindowOrg",
+                                      "SetWindowExt",
+                                      "SetViewportOrg",
+                                      "SetViewportExt",
+                                      "SaveDC",
+                                      "RestoreDC",
+                                      "MoveTo",
+                                      "LineTo",
+                                      "Polyline",
+                                      "Polygon",
+                                      "PolyPolygon",
+                                      "PolyBezier",
+                                      "Rectangle",
+                                      "Ellipse",
+                                      "RoundRect",
+                                      "Arc",
+                                      "Pie",
+                                      "Chord",
+                                      "FillRect",
+                                      "PatBlt",
+                                      "SetPixel",
+                                      "ExtTextOut",
+                                      "IntersectClipRect",
+                                      "IntersectClipEllipse",
+                                      "IntersectClipRoundRect",
+                                      "IntersectClipPolygon",
+                                      "SelectClipRegion",
+                                      "BeginPath",
+                                      "EndPath",
+                                      "AbortPath",
+                                      "CloseFigure",
+                                      "StrokePath",
+                                      "FillPath",
+                                      "StrokeAndFillPath",
+                                      "WidenPath",
+                                      "SelectClipPath",
+                                      "DrawBitmap",
+                                      "StretchDraw",
+                                      "TransparentDraw",
+                                      "BitBlt"};
   const auto i = static_cast<std::size_t>(type);
   return i < std::size(names) ? names[i] : "?";
 }
@@ -269,7 +311,8 @@ void MetafileDevice::SetPixel(int x, int y, TColor color) {
 void MetafileDevice::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text) {
   Record& r = Add(RecordType::ExtTextOut);
   SetArgs(r, {x, y, static_cast<int>(options), rect != nullptr});
-  if (rect != nullptr) r.Args[4] = rect->left, r.Args[5] = rect->top, r.Args[6] = rect->right, r.Args[7] = rect->bottom;
+  if (rect != nullptr)
+    r.Args[4] = rect->left, r.Args[5] = rect->top, r.Args[6] = rect->right, r.Args[7] = rect->bottom;
   r.Text.assign(text);
 
   // The reach of the text cell, turned by the escapement about the reference point.
@@ -278,24 +321,35 @@ void MetafileDevice::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   const TPoint ref = (textAlign_ & TA_UPDATECP) ? pos_ : TPoint{x, y};
   double ox = 0, oy = 0;
   switch (textAlign_ & TA_CENTER) {
-    case TA_CENTER: ox = -std::floor(ext.cx / 2.0); break;
-    case TA_RIGHT: ox = -ext.cx; break;
-    default: break;
+    case TA_CENTER:
+      ox = -std::floor(ext.cx / 2.0);
+      break;
+    case TA_RIGHT:
+      ox = -ext.cx;
+      break;
+    default:
+      break;
   }
   switch (textAlign_ & TA_BASELINE) {
-    case TA_BASELINE: oy = -m.Ascent; break;
-    case TA_BOTTOM: oy = -ext.cy; break;
-    default: break;
+    case TA_BASELINE:
+      oy = -m.Ascent;
+      break;
+    case TA_BOTTOM:
+      oy = -ext.cy;
+      break;
+    default:
+      break;
   }
   const double a = font_.Escapement / 10.0 * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
   double l = 1e18, t = 1e18, rr = -1e18, b = -1e18;
-  for (const auto& [px, py] : {std::pair{ox, oy}, {ox + ext.cx, oy}, {ox, oy + ext.cy}, {ox + ext.cx, oy + ext.cy}}) {
+  for (const auto& [px, py] :
+       {std::pair{ox, oy}, {ox + ext.cx, oy}, {ox, oy + ext.cy}, {ox + ext.cx, oy + ext.cy}}) {
     const double qx = ref.x + px * c + py * s, qy = ref.y - px * s + py * c;
     l = std::min(l, qx), rr = std::max(rr, qx), t = std::min(t, qy), b = std::max(b, qy);
   }
   if (ext.cx > 0)
-    Reach({static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)), static_cast<int>(std::ceil(rr)) + 1,
-           static_cast<int>(std::ceil(b)) + 1},
+    Reach({static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)),
+           static_cast<int>(std::ceil(rr)) + 1, static_cast<int>(std::ceil(b)) + 1},
           false);
   if ((options & ETO_OPAQUE) && rect != nullptr) Reach(Normalize(*rect), false);
   if ((textAlign_ & TA_UPDATECP) && (textAlign_ & TA_CENTER) != TA_CENTER) {
@@ -315,8 +369,8 @@ TextMetrics MetafileDevice::GetTextMetrics() const {
   const double sx = std::abs(double(vpExt_.cx) / winExt_.cx), sy = std::abs(double(vpExt_.cy) / winExt_.cy);
   TextMetrics m = detail::GetScaledFont(font_, sy).metrics;
   if (sx != 1 || sy != 1)
-    m = {Round(m.Height / sy), Round(m.Ascent / sy), Round(m.Descent / sy), Round(m.InternalLeading / sy),
-         Round(m.AveCharWidth / sx), Round(m.MaxCharWidth / sx)};
+    m = {Round(m.Height / sy),          Round(m.Ascent / sy),       Round(m.Descent / sy),
+         Round(m.InternalLeading / sy), Round(m.AveCharWidth / sx), Round(m.MaxCharWidth / sx)};
   return m;
 }
 
@@ -340,7 +394,8 @@ void MetafileDevice::IntersectClipEllipse(const TRect& rect) {
 }
 
 void MetafileDevice::IntersectClipRoundRect(const TRect& rect, int cornerW, int cornerH) {
-  SetArgs(Add(RecordType::IntersectClipRoundRect), {rect.left, rect.top, rect.right, rect.bottom, cornerW, cornerH});
+  SetArgs(Add(RecordType::IntersectClipRoundRect),
+          {rect.left, rect.top, rect.right, rect.bottom, cornerW, cornerH});
   Region::IntersectClip(clip_, Region::FromRoundRect(DeviceRect(*this, rect), cornerW, cornerH));
 }
 
@@ -444,7 +499,8 @@ void MetafileDevice::StretchDraw(const TRect& dest, const Bitmap& image, const T
   Reach(Normalize(dest), false);
 }
 
-void MetafileDevice::TransparentDraw(const TRect& dest, const Bitmap& image, TColor transparent, const TRect* src) {
+void MetafileDevice::TransparentDraw(const TRect& dest, const Bitmap& image, TColor transparent,
+                                     const TRect* src) {
   if (image.Empty()) return;
   Record& r = Add(RecordType::TransparentDraw);
   SetArgs(r, {dest.left, dest.top, dest.right, dest.bottom, transparent});
@@ -453,7 +509,8 @@ void MetafileDevice::TransparentDraw(const TRect& dest, const Bitmap& image, TCo
   Reach(Normalize(dest), false);
 }
 
-void MetafileDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy, std::uint32_t rop) {
+void MetafileDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy,
+                            std::uint32_t rop) {
   if (w <= 0 || h <= 0) return;
   if (rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
     PatBlt({x, y, x + w, y + h}, rop);  // no source is read
@@ -531,7 +588,9 @@ class Player {
     const double dy = std::nearbyint((double(y) - m_.wo.y) * m_.ve.cy / m_.we.cy) + m_.vo.y;
     return {Clamp(FX(dx)), Clamp(FY(dy))};
   }
-  static std::int32_t Clamp(double v) { return static_cast<std::int32_t>(std::nearbyint(std::clamp(v, -2e9, 2e9))); }
+  static std::int32_t Clamp(double v) {
+    return static_cast<std::int32_t>(std::nearbyint(std::clamp(v, -2e9, 2e9)));
+  }
   TPoint P(const TPoint& p) const { return P(p.x, p.y); }
   std::vector<TPoint> Points(const std::vector<TPoint>& pts) const {
     std::vector<TPoint> out(pts.size());
@@ -543,7 +602,9 @@ class Player {
     return {a.x, a.y, c.x, c.y};
   }
   TRect R(const std::int32_t* a) const { return R(a[0], a[1], a[2], a[3]); }
-  int ScaleLen(int v, double s) const { return v == 0 ? 0 : std::max(1, Round(std::abs(v) * s)) * (v < 0 ? -1 : 1); }
+  int ScaleLen(int v, double s) const {
+    return v == 0 ? 0 : std::max(1, Round(std::abs(v) * s)) * (v < 0 ? -1 : 1);
+  }
 
   // A region in recording device pixels, moved into the target's device pixels.
   Region MapRegion(const Region& g) const {
@@ -560,8 +621,12 @@ class Player {
     for (const Region::Shape& s : g.Shapes()) {
       Region part;
       switch (s.Type) {
-        case Region::Kind::Rect: part = Region::FromRect(rect(s.Bounds)); break;
-        case Region::Kind::Ellipse: part = Region::FromEllipse(rect(s.Bounds)); break;
+        case Region::Kind::Rect:
+          part = Region::FromRect(rect(s.Bounds));
+          break;
+        case Region::Kind::Ellipse:
+          part = Region::FromEllipse(rect(s.Bounds));
+          break;
         case Region::Kind::RoundRect:
           part = Region::FromRoundRect(rect(s.Bounds), Round(s.CornerW * kx_), Round(s.CornerH * ky_));
           break;
@@ -584,32 +649,54 @@ class Player {
   void Play(const Record& r) {
     const auto& a = r.Args;
     switch (r.Type) {
-      case RecordType::SetPixelsPerInch: t_.SetPixelsPerInch(a[0]); break;
+      case RecordType::SetPixelsPerInch:
+        t_.SetPixelsPerInch(a[0]);
+        break;
       case RecordType::SelectPen: {
         Pen p = *r.PenObj;
         if (p.Width > 1) p.Width = std::max(1, Round(p.Width * SX()));
         t_.SelectPen(p);
         break;
       }
-      case RecordType::SelectBrush: t_.SelectBrush(*r.BrushObj); break;
+      case RecordType::SelectBrush:
+        t_.SelectBrush(*r.BrushObj);
+        break;
       case RecordType::SelectFont: {
         Font f = *r.FontObj;
         f.Height = ScaleLen(f.Height, SY());
         t_.SelectFont(f);
         break;
       }
-      case RecordType::SetTextColor: t_.SetTextColor(a[0]); break;
-      case RecordType::SetBkColor: t_.SetBkColor(a[0]); break;
-      case RecordType::SetBkMode: t_.SetBkMode(a[0]); break;
-      case RecordType::SetTextAlign: t_.SetTextAlign(static_cast<unsigned>(a[0])); break;
-      case RecordType::SetTextCharacterExtra: t_.SetTextCharacterExtra(Round(a[0] * SX())); break;
-      case RecordType::SetROP2: t_.SetROP2(a[0]); break;
-      case RecordType::SetPolyFillMode: t_.SetPolyFillMode(a[0]); break;
-      case RecordType::SetWindowOrg: m_.wo = {a[0], a[1]}; break;
+      case RecordType::SetTextColor:
+        t_.SetTextColor(a[0]);
+        break;
+      case RecordType::SetBkColor:
+        t_.SetBkColor(a[0]);
+        break;
+      case RecordType::SetBkMode:
+        t_.SetBkMode(a[0]);
+        break;
+      case RecordType::SetTextAlign:
+        t_.SetTextAlign(static_cast<unsigned>(a[0]));
+        break;
+      case RecordType::SetTextCharacterExtra:
+        t_.SetTextCharacterExtra(Round(a[0] * SX()));
+        break;
+      case RecordType::SetROP2:
+        t_.SetROP2(a[0]);
+        break;
+      case RecordType::SetPolyFillMode:
+        t_.SetPolyFillMode(a[0]);
+        break;
+      case RecordType::SetWindowOrg:
+        m_.wo = {a[0], a[1]};
+        break;
       case RecordType::SetWindowExt:
         if (a[0] != 0 && a[1] != 0) m_.we = {a[0], a[1]};
         break;
-      case RecordType::SetViewportOrg: m_.vo = {a[0], a[1]}; break;
+      case RecordType::SetViewportOrg:
+        m_.vo = {a[0], a[1]};
+        break;
       case RecordType::SetViewportExt:
         if (a[0] != 0 && a[1] != 0) m_.ve = {a[0], a[1]};
         break;
@@ -656,8 +743,12 @@ class Player {
         t_.PolyBezier(pts.data(), static_cast<int>(pts.size()));
         break;
       }
-      case RecordType::Rectangle: t_.Rectangle(R(a.data())); break;
-      case RecordType::Ellipse: t_.Ellipse(R(a.data())); break;
+      case RecordType::Rectangle:
+        t_.Rectangle(R(a.data()));
+        break;
+      case RecordType::Ellipse:
+        t_.Ellipse(R(a.data()));
+        break;
       case RecordType::RoundRect: {
         const TRect b = R(a.data());
         t_.RoundRect(b.left, b.top, b.right, b.bottom, Round(a[4] * SX()), Round(a[5] * SY()));
@@ -676,8 +767,12 @@ class Player {
           t_.Chord(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
         break;
       }
-      case RecordType::FillRect: t_.FillRect(R(a.data())); break;
-      case RecordType::PatBlt: t_.PatBlt(R(a.data()), static_cast<std::uint32_t>(a[4])); break;
+      case RecordType::FillRect:
+        t_.FillRect(R(a.data()));
+        break;
+      case RecordType::PatBlt:
+        t_.PatBlt(R(a.data()), static_cast<std::uint32_t>(a[4]));
+        break;
       case RecordType::SetPixel: {
         const TRect b = R(a[0], a[1], a[0] + 1, a[1] + 1);
         if (b.right - b.left == 1 && b.bottom - b.top == 1) {
@@ -697,8 +792,12 @@ class Player {
         t_.ExtTextOut(p.x, p.y, static_cast<unsigned>(a[2]), a[3] != 0 ? &rect : nullptr, r.Text);
         break;
       }
-      case RecordType::IntersectClipRect: t_.IntersectClipRect(R(a.data())); break;
-      case RecordType::IntersectClipEllipse: t_.IntersectClipEllipse(R(a.data())); break;
+      case RecordType::IntersectClipRect:
+        t_.IntersectClipRect(R(a.data()));
+        break;
+      case RecordType::IntersectClipEllipse:
+        t_.IntersectClipEllipse(R(a.data()));
+        break;
       case RecordType::IntersectClipRoundRect:
         t_.IntersectClipRoundRect(R(a.data()), Round(a[4] * SX()), Round(a[5] * SY()));
         break;
@@ -718,15 +817,33 @@ class Player {
         t_.SelectClipRegion(&g);
         break;
       }
-      case RecordType::BeginPath: t_.BeginPath(); break;
-      case RecordType::EndPath: t_.EndPath(); break;
-      case RecordType::AbortPath: t_.AbortPath(); break;
-      case RecordType::CloseFigure: t_.CloseFigure(); break;
-      case RecordType::StrokePath: t_.StrokePath(); break;
-      case RecordType::FillPath: t_.FillPath(); break;
-      case RecordType::StrokeAndFillPath: t_.StrokeAndFillPath(); break;
-      case RecordType::WidenPath: t_.WidenPath(); break;
-      case RecordType::SelectClipPath: t_.SelectClipPath(); break;
+      case RecordType::BeginPath:
+        t_.BeginPath();
+        break;
+      case RecordType::EndPath:
+        t_.EndPath();
+        break;
+      case RecordType::AbortPath:
+        t_.AbortPath();
+        break;
+      case RecordType::CloseFigure:
+        t_.CloseFigure();
+        break;
+      case RecordType::StrokePath:
+        t_.StrokePath();
+        break;
+      case RecordType::FillPath:
+        t_.FillPath();
+        break;
+      case RecordType::StrokeAndFillPath:
+        t_.StrokeAndFillPath();
+        break;
+      case RecordType::WidenPath:
+        t_.WidenPath();
+        break;
+      case RecordType::SelectClipPath:
+        t_.SelectClipPath();
+        break;
       case RecordType::DrawBitmap:
         if (kx_ == 1 && ky_ == 1 && m_.ve == m_.we) {
           const TPoint p = P(a[0], a[1]);

@@ -15,44 +15,44 @@ namespace kiv::gdi {
 
 // One record per device call, named after the call.
 enum class RecordType : std::uint8_t {
-  SetPixelsPerInch,   // Args[0] ppi
-  SelectPen,          // PenObj
-  SelectBrush,        // BrushObj
-  SelectFont,         // FontObj
-  SetTextColor,       // Args[0] colour
-  SetBkColor,         // Args[0] colour
-  SetBkMode,          // Args[0] mode
-  SetTextAlign,       // Args[0] flags
-  SetTextCharacterExtra,  // Args[0] extra
-  SetROP2,            // Args[0] mode
-  SetPolyFillMode,    // Args[0] mode
-  SetWindowOrg,       // Args[0..1] x, y
-  SetWindowExt,       // Args[0..1] cx, cy
-  SetViewportOrg,     // Args[0..1] x, y
-  SetViewportExt,     // Args[0..1] cx, cy
-  SaveDC,             //
-  RestoreDC,          // Args[0] saved
-  MoveTo,             // Args[0..1] x, y
-  LineTo,             // Args[0..1] x, y
-  Polyline,           // Points
-  Polygon,            // Points
-  PolyPolygon,        // Points, Counts
-  PolyBezier,         // Points
-  Rectangle,          // Args[0..3] left, top, right, bottom
-  Ellipse,            // Args[0..3]
-  RoundRect,          // Args[0..5] left, top, right, bottom, corner width, corner height
-  Arc,                // Args[0..7] left, top, right, bottom, x start, y start, x end, y end
-  Pie,                // Args[0..7]
-  Chord,              // Args[0..7]
-  FillRect,           // Args[0..3]
-  PatBlt,             // Args[0..3] rect, Args[4] rop
-  SetPixel,           // Args[0..2] x, y, colour
-  ExtTextOut,         // Args[0..1] x, y, Args[2] options, Args[3] has rect, Args[4..7] rect, Text
-  IntersectClipRect,  // Args[0..3]
+  SetPixelsPerInch,        // Args[0] ppi
+  SelectPen,               // PenObj
+  SelectBrush,             // BrushObj
+  SelectFont,              // FontObj
+  SetTextColor,            // Args[0] colour
+  SetBkColor,              // Args[0] colour
+  SetBkMode,               // Args[0] mode
+  SetTextAlign,            // Args[0] flags
+  SetTextCharacterExtra,   // Args[0] extra
+  SetROP2,                 // Args[0] mode
+  SetPolyFillMode,         // Args[0] mode
+  SetWindowOrg,            // Args[0..1] x, y
+  SetWindowExt,            // Args[0..1] cx, cy
+  SetViewportOrg,          // Args[0..1] x, y
+  SetViewportExt,          // Args[0..1] cx, cy
+  SaveDC,                  //
+  RestoreDC,               // Args[0] saved
+  MoveTo,                  // Args[0..1] x, y
+  LineTo,                  // Args[0..1] x, y
+  Polyline,                // Points
+  Polygon,                 // Points
+  PolyPolygon,             // Points, Counts
+  PolyBezier,              // Points
+  Rectangle,               // Args[0..3] left, top, right, bottom
+  Ellipse,                 // Args[0..3]
+  RoundRect,               // Args[0..5] left, top, right, bottom, corner width, corner height
+  Arc,                     // Args[0..7] left, top, right, bottom, x start, y start, x end, y end
+  Pie,                     // Args[0..7]
+  Chord,                   // Args[0..7]
+  FillRect,                // Args[0..3]
+  PatBlt,                  // Args[0..3] rect, Args[4] rop
+  SetPixel,                // Args[0..2] x, y, colour
+  ExtTextOut,              // Args[0..1] x, y, Args[2] options, Args[3] has rect, Args[4..7] rect, Text
+  IntersectClipRect,       // Args[0..3]
   IntersectClipEllipse,    // Args[0..3]
   IntersectClipRoundRect,  // Args[0..5]
   IntersectClipPolygon,    // Points, Args[0] fill mode
-  SelectClipRegion,   // RegionObj (device pixels), none to remove clipping
+  SelectClipRegion,        // RegionObj (device pixels), none to remove clipping
   BeginPath,
   EndPath,
   AbortPath,
@@ -62,10 +62,10 @@ enum class RecordType : std::uint8_t {
   StrokeAndFillPath,
   WidenPath,
   SelectClipPath,
-  DrawBitmap,         // Args[0..1] x, y, Image
-  StretchDraw,        // Args[0..3] dest, Counts the source rect (4 values) when given, Image
-  TransparentDraw,    // as StretchDraw, Args[4] the transparent colour
-  BitBlt,             // Args[0..3] x, y, w, h, Args[4..5] sx, sy, Args[6] rop, Image
+  DrawBitmap,       // Args[0..1] x, y, Image
+  StretchDraw,      // Args[0..3] dest, Counts the source rect (4 values) when given, Image
+  TransparentDraw,  // as StretchDraw, Args[4] the transparent colour
+  BitBlt,           // Args[0..3] x, y, w, h, Args[4..5] sx, sy, Args[6] rop, Image
 };
 
 const char* RecordTypeName(RecordType type);

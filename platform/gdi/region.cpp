@@ -70,9 +70,7 @@ TRect ShapeBounds(const Region::Shape& s) {
       t = std::min(t, p.y), b = std::max(b, p.y);
     }
   if (l > r) return {};
-  auto clampI = [](double v) {
-    return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9));
-  };
+  auto clampI = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
   return {clampI(std::floor(l)), clampI(std::floor(t)), clampI(std::ceil(r)), clampI(std::ceil(b))};
 }
 
@@ -94,7 +92,8 @@ Region Region::FromEllipse(const TRect& r) {
 
 Region Region::FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight) {
   Region g;
-  g.shapes_.push_back({Kind::RoundRect, Normalized(r), std::abs(cornerWidth), std::abs(cornerHeight), {}, ALTERNATE});
+  g.shapes_.push_back(
+      {Kind::RoundRect, Normalized(r), std::abs(cornerWidth), std::abs(cornerHeight), {}, ALTERNATE});
   g.empty_ = false;
   return g;
 }
@@ -110,7 +109,8 @@ Region Region::FromPolygons(std::vector<std::vector<PointF>> polys, int fillMode
   Region g;
   std::erase_if(polys, [](const auto& p) { return p.size() < 3; });
   if (polys.empty()) return g;
-  g.shapes_.push_back({Kind::Polygons, {}, 0, 0, std::move(polys), fillMode == WINDING ? WINDING : ALTERNATE});
+  g.shapes_.push_back(
+      {Kind::Polygons, {}, 0, 0, std::move(polys), fillMode == WINDING ? WINDING : ALTERNATE});
   g.empty_ = false;
   return g;
 }
@@ -131,7 +131,8 @@ void Region::Intersect(const Region& other) {
   // Two rectangles stay one rectangle.
   TRect a, b;
   if (IsRect(&a) && other.IsRect(&b)) {
-    a = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    a = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
     if (a.left >= a.right || a.top >= a.bottom) a = {};
     shapes_[0].Bounds = a;
     return;
@@ -151,7 +152,8 @@ TRect Region::Bounds() const {
   TRect r = ShapeBounds(shapes_[0]);
   for (std::size_t i = 1; i < shapes_.size(); ++i) {
     const TRect b = ShapeBounds(shapes_[i]);
-    r = {std::max(r.left, b.left), std::max(r.top, b.top), std::min(r.right, b.right), std::min(r.bottom, b.bottom)};
+    r = {std::max(r.left, b.left), std::max(r.top, b.top), std::min(r.right, b.right),
+         std::min(r.bottom, b.bottom)};
   }
   if (r.left >= r.right || r.top >= r.bottom) return {};
   return r;

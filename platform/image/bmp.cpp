@@ -31,7 +31,8 @@ constexpr std::size_t kInfoHeader = 40;
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const gdi::Bitmap& bitmap, int pixelsPerInch) {
-  const std::size_t w = static_cast<std::size_t>(bitmap.Width()), h = static_cast<std::size_t>(bitmap.Height());
+  const std::size_t w = static_cast<std::size_t>(bitmap.Width()),
+                    h = static_cast<std::size_t>(bitmap.Height());
   const std::size_t rowSize = (w * 3 + 3) & ~std::size_t{3};
   const std::size_t imageSize = rowSize * h;
   std::vector<std::uint8_t> out(kFileHeader + kInfoHeader + imageSize, 0);
@@ -67,10 +68,12 @@ void WriteBmp(const gdi::Bitmap& bitmap, const std::string& fileName, int pixels
 
 void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, const std::string& name) {
   auto fail = [&](const char* reason) { throw KivException(FormatMessage(ImgMsg_BadBmp, {name, reason})); };
-  if (data == nullptr || size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') fail("the file header is missing");
+  if (data == nullptr || size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M')
+    fail("the file header is missing");
   const std::uint32_t offset = Get32(data + 10);
   const std::uint32_t headerSize = Get32(data + 14);
-  if (headerSize < 12 || kFileHeader + std::uint64_t{headerSize} > size) fail("the information header is damaged");
+  if (headerSize < 12 || kFileHeader + std::uint64_t{headerSize} > size)
+    fail("the information header is damaged");
 
   std::int64_t width, height;
   std::uint32_t bpp, compression = 0, colours = 0;
@@ -90,7 +93,8 @@ void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
   const bool topDown = height < 0;
   height = std::abs(height);
   if (width * height > detail::kMaxPixels) throw KivException(FormatMessage(ImgMsg_TooLarge, {name}));
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) fail("the number of bits per pixel is unsupported");
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+    fail("the number of bits per pixel is unsupported");
   if (!(compression == 0 || (compression == 3 && bpp == 32))) fail("compressed images are unsupported");
 
   // The palette, for 1, 4 and 8 bits per pixel.
@@ -110,7 +114,8 @@ void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
   }
 
   const std::uint64_t rowSize = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
-  if (offset < kFileHeader + 12 || offset > size || rowSize * static_cast<std::uint64_t>(height) > size - offset)
+  if (offset < kFileHeader + 12 || offset > size ||
+      rowSize * static_cast<std::uint64_t>(height) > size - offset)
     fail("the pixel data is cut short");
 
   gdi::Bitmap result(static_cast<int>(width), static_cast<int>(height));
@@ -119,11 +124,21 @@ void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
     std::uint32_t* dst = result.Row(static_cast<int>(topDown ? y : height - 1 - y));
     for (std::int64_t x = 0; x < width; ++x) {
       switch (bpp) {
-        case 24: dst[x] = (std::uint32_t{src[3 * x + 2]} << 16) | (std::uint32_t{src[3 * x + 1]} << 8) | src[3 * x]; break;
-        case 32: dst[x] = (std::uint32_t{src[4 * x + 2]} << 16) | (std::uint32_t{src[4 * x + 1]} << 8) | src[4 * x]; break;
-        case 8: dst[x] = palette[src[x]]; break;
-        case 4: dst[x] = palette[(src[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F]; break;
-        case 1: dst[x] = palette[(src[x / 8] >> (7 - (x & 7))) & 1]; break;
+        case 24:
+          dst[x] = (std::uint32_t{src[3 * x + 2]} << 16) | (std::uint32_t{src[3 * x + 1]} << 8) | src[3 * x];
+          break;
+        case 32:
+          dst[x] = (std::uint32_t{src[4 * x + 2]} << 16) | (std::uint32_t{src[4 * x + 1]} << 8) | src[4 * x];
+          break;
+        case 8:
+          dst[x] = palette[src[x]];
+          break;
+        case 4:
+          dst[x] = palette[(src[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+          break;
+        case 1:
+          dst[x] = palette[(src[x / 8] >> (7 - (x & 7))) & 1];
+          break;
       }
     }
   }

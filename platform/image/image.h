@@ -15,12 +15,12 @@ namespace kiv::image {
 
 // Message texts, process-wide so that a translation can replace them. "%s" stands for the
 // file name, then the reason.
-extern std::string ImgMsg_CannotOpen;    // "Cannot open the image file \"%s\"."
-extern std::string ImgMsg_CannotWrite;   // "Cannot write the image file \"%s\"."
-extern std::string ImgMsg_BadPng;        // "\"%s\" is not a valid PNG image: %s."
-extern std::string ImgMsg_BadBmp;        // "\"%s\" is not a valid BMP image: %s."
-extern std::string ImgMsg_UnknownFormat; // "\"%s\" is neither a PNG nor a BMP image."
-extern std::string ImgMsg_TooLarge;      // "The image \"%s\" is too large."
+extern std::string ImgMsg_CannotOpen;     // "Cannot open the image file \"%s\"."
+extern std::string ImgMsg_CannotWrite;    // "Cannot write the image file \"%s\"."
+extern std::string ImgMsg_BadPng;         // "\"%s\" is not a valid PNG image: %s."
+extern std::string ImgMsg_BadBmp;         // "\"%s\" is not a valid BMP image: %s."
+extern std::string ImgMsg_UnknownFormat;  // "\"%s\" is neither a PNG nor a BMP image."
+extern std::string ImgMsg_TooLarge;       // "The image \"%s\" is too large."
 
 // PNG: 8-bit RGB, compression level 0 (none) to 9 (smallest), -1 for the library default.
 void WritePng(const gdi::Bitmap& bitmap, const std::string& fileName, int compression = -1);

@@ -39,8 +39,9 @@ bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::B
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, state, WriteData, FlushData);
   if (compression >= 0) png_set_compression_level(png, compression > 9 ? 9 : compression);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()),
+               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < bitmap.Height(); ++y) {
     const std::uint32_t* src = bitmap.Row(y);

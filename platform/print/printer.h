@@ -14,9 +14,9 @@ class DeviceContext;
 
 namespace kiv::print {
 
-extern std::string MsgPrinting;          // "Printing in progress"
-extern std::string MsgNotPrinting;       // "Printer is not currently printing"
-extern std::string MsgNoPrinter;         // "No printer is installed"
+extern std::string MsgPrinting;     // "Printing in progress"
+extern std::string MsgNotPrinting;  // "Printer is not currently printing"
+extern std::string MsgNoPrinter;    // "No printer is installed"
 
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 

@@ -14,16 +14,25 @@ class TPersistent;
 
 namespace kiv::win {
 
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
 
 enum class DialogKind { Information, Warning, Error, Confirmation, Input, Named };
 
 struct DialogRequest {
   DialogKind Kind = DialogKind::Information;
-  std::string Name;     // names the dialog of a Named request ("ChartEditor", "Help"...)
+  std::string Name;  // names the dialog of a Named request ("ChartEditor", "Help"...)
   std::string Caption;
   std::string Text;
-  std::string Value;    // the edited value of an Input request, in and out
+  std::string Value;               // the edited value of an Input request, in and out
   TPersistent* Subject = nullptr;  // the object a named dialog works on, if any
 };
 

@@ -1,3 +1,5 @@
+#include "canvas/attributes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/attributes.h"
 #include "canvas/brush.h"
 #include "canvas/colors.h"
 #include "canvas/font.h"
@@ -82,9 +83,9 @@ TEST(PenPresets, DefaultsAndStoredConditions) {
     bool visible;
   };
   const Case cases[] = {
-      {"TChartPen", clBlack, 1, psSolid, true},       {"TChartHiddenPen", clBlack, 1, psSolid, false},
-      {"TDottedGrayPen", clGray, 1, psDot, true},     {"TDarkGrayPen", clGray, 1, psSolid, true},
-      {"TWhitePen", clWhite, 1, psSolid, true},       {"TChartAxisPen", clBlack, 2, psSolid, true},
+      {"TChartPen", clBlack, 1, psSolid, true},   {"TChartHiddenPen", clBlack, 1, psSolid, false},
+      {"TDottedGrayPen", clGray, 1, psDot, true}, {"TDarkGrayPen", clGray, 1, psSolid, true},
+      {"TWhitePen", clWhite, 1, psSolid, true},   {"TChartAxisPen", clBlack, 2, psSolid, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cls);
@@ -305,8 +306,8 @@ TEST(Shadow, DrawsTwoStripsOrAMovedEllipse) {
 TEST(View3DOptions, DefaultsDescriptionAndNoRanges) {
   TView3DOptions v;
   EXPECT_EQ(PropertyNames(TView3DOptions::Info),
-            (Strings{"Orthogonal", "OrthoAngle", "Rotation", "Elevation", "Tilt", "Perspective", "Zoom", "ZoomText",
-                     "HorizOffset", "VertOffset"}));
+            (Strings{"Orthogonal", "OrthoAngle", "Rotation", "Elevation", "Tilt", "Perspective", "Zoom",
+                     "ZoomText", "HorizOffset", "VertOffset"}));
   EXPECT_EQ(StoredNames(v), Strings{});
   const std::vector<std::int64_t> expected{1, 45, 345, 345, 0, 15, 100, 1, 0, 0};
   std::vector<std::int64_t> defaults;
@@ -335,8 +336,9 @@ TEST(View3DOptions, OrthoRatio) {
     int angle;
     double ratio;
   };
-  const Case cases[] = {{true, 45, 1.0},   {true, 135, 1.0}, {true, 60, std::sqrt(3.0)},
-                        {true, 120, std::sqrt(3.0)}, {true, 0, 0.0}, {false, 60, 1.0}};
+  const Case cases[] = {
+      {true, 45, 1.0}, {true, 135, 1.0}, {true, 60, std::sqrt(3.0)}, {true, 120, std::sqrt(3.0)},
+      {true, 0, 0.0},  {false, 60, 1.0}};
   for (const Case& c : cases) {
     v.SetOrthogonal(c.orthogonal);
     v.SetOrthoAngle(c.angle);
@@ -348,7 +350,9 @@ TEST(View3DOptions, ZoomAndScrollNotifications) {
   ChangeLog log;
   TView3DOptions v(log.Callback());
   std::vector<std::string> events;
-  v.OnZoomed = [&](int z) { events.push_back("zoom " + std::to_string(z) + " from " + std::to_string(v.Zoom())); };
+  v.OnZoomed = [&](int z) {
+    events.push_back("zoom " + std::to_string(z) + " from " + std::to_string(v.Zoom()));
+  };
   v.OnScrolled = [&](bool horizontal) { events.push_back(horizontal ? "horiz" : "vert"); };
   v.SetZoom(100);
   v.SetHorizOffset(0);
@@ -368,7 +372,8 @@ TEST(View3DOptions, ZoomAndScrollNotifications) {
   v.Assign(other);
   EXPECT_EQ(log.count, 1);
   EXPECT_TRUE(events.empty());
-  for (const TPropInfo* p : TView3DOptions::Info.Properties()) EXPECT_EQ(p->GetOrd(v), p->GetOrd(other)) << p->Name;
+  for (const TPropInfo* p : TView3DOptions::Info.Properties())
+    EXPECT_EQ(p->GetOrd(v), p->GetOrd(other)) << p->Name;
 }
 
 TEST(Colors, DarkBrightGrayAndBlend) {

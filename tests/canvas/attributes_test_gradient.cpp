@@ -234,7 +234,8 @@ TEST(GradientDraw, RadialEllipsesFromTheRimInward) {
   // The largest: half width 100 * 50.5 / 101 = 50, half height 100 * 25.5 / 101, round the
   // centre (1 + 50.5, 1 + 25.5).
   const auto& largest = sink.calls[2];
-  EXPECT_EQ(largest.r, (TRect{Round(51.5 - 50), Round(26.5 - 2550.0 / 101), Round(51.5 + 50), Round(26.5 + 2550.0 / 101)}));
+  EXPECT_EQ(largest.r, (TRect{Round(51.5 - 50), Round(26.5 - 2550.0 / 101), Round(51.5 + 50),
+                              Round(26.5 + 2550.0 / 101)}));
   EXPECT_EQ(largest.color, RGB(Round(255 * 100 / 101.0), Round(255 * 100 / 101.0), Round(255 * 100 / 101.0)));
   const auto& centre = sink.calls[sink.calls.size() - 2];
   EXPECT_EQ(centre.color, clBlack);
@@ -265,8 +266,8 @@ TEST(GradientDescription, PropertiesAndDefaults) {
     names.push_back(p->Name);
     defaults.push_back(p->Default);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Visible", "Direction", "StartColor", "EndColor", "MidColor", "Balance",
-                                             "RadialX", "RadialY", "Outline"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Visible", "Direction", "StartColor", "EndColor", "MidColor",
+                                             "Balance", "RadialX", "RadialY", "Outline"}));
   EXPECT_EQ(defaults, (std::vector<std::int64_t>{0, gdTopBottom, clWhite, clYellow, clNone, 50, 0, 0, 0}));
   TKivFontGradient fg;
   TKivGradient plain;

@@ -185,7 +185,7 @@ TEST_F(Solids, ConeClosesItsMantleWhereTheSeamFacesTheViewer) {
   for (int percent : {0, 50, 100}) {
     canvas.Clear();
     canvas.Cone(true, 100, 100, 200, 250, 0, 40, false, percent);
-    const TPoint last = canvas.ProjectPoint(100, 250, 20);           // angle 270 degrees
+    const TPoint last = canvas.ProjectPoint(100, 250, 20);            // angle 270 degrees
     const TPoint first = canvas.ProjectPoint(150 - 46, 250, 20 - 8);  // angle -67.5 degrees
     bool closed = false;
     for (const TCanvasCall& c : Inner())
@@ -316,7 +316,7 @@ TEST_F(Solids, DonutSliceDrawsItsHoleWallFirst) {
   const auto polygons = canvas.Find("Polygon");
   ASSERT_GE(polygons.size(), 2u);
   const TCanvasCall& hole = *polygons[0];
-  EXPECT_EQ(hole.Points.size(), 22u);  // 11 inner points at the front, 11 at the back
+  EXPECT_EQ(hole.Points.size(), 22u);             // 11 inner points at the front, 11 at the back
   EXPECT_EQ(hole.Points[0], (TPoint{200, 125}));  // the inner end point, 90 degrees
   EXPECT_EQ(hole.Brush.Color, ApplyDark(kBase, 32));
   const TCanvasCall& front = *polygons[1];
@@ -356,7 +356,8 @@ TEST_F(Solids, ArrowShapes) {
   canvas.Arrow(true, {0, 0}, {100, 0}, 20, 30, 0);
   const TCanvasCall* p = canvas.First("PolygonWithZ");
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->Points, (std::vector<TPoint>{{0, 5}, {70, 5}, {70, 10}, {100, 0}, {70, -10}, {70, -5}, {0, -5}}));
+  EXPECT_EQ(p->Points,
+            (std::vector<TPoint>{{0, 5}, {70, 5}, {70, 10}, {100, 0}, {70, -10}, {70, -5}, {0, -5}}));
 
   canvas.Clear();
   canvas.Arrow(false, {0, 0}, {100, 0}, 20, 30, 7);
@@ -377,8 +378,8 @@ TEST_F(Solids, ArrowDegenerateCases) {
   canvas.Arrow(true, {100, 100}, {100, 50}, 20, 80, 0);
   const TCanvasCall* p = canvas.First("PolygonWithZ");
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->Points,
-            (std::vector<TPoint>{{105, 100}, {105, 100}, {110, 100}, {100, 50}, {90, 100}, {95, 100}, {95, 100}}));
+  EXPECT_EQ(p->Points, (std::vector<TPoint>{
+                           {105, 100}, {105, 100}, {110, 100}, {100, 50}, {90, 100}, {95, 100}, {95, 100}}));
 }
 
 // ---- Pixels -------------------------------------------------------------------------------
@@ -402,11 +403,11 @@ class SolidPixels : public ::testing::Test {
 
 TEST_F(SolidPixels, CubeFacesInTheirShades) {
   canvas.Cube(20, 60, 40, 80, 0, 20, true);
-  EXPECT_EQ(At(40, 60), kBase);                   // front
-  EXPECT_EQ(At(70, 50), ApplyDark(kBase, 128));   // right side
-  EXPECT_EQ(At(50, 30), ApplyDark(kBase, 64));    // top
-  EXPECT_EQ(At(30, 25), clWhite);                 // beside the top face
-  EXPECT_EQ(At(70, 75), clWhite);                 // below the right side
+  EXPECT_EQ(At(40, 60), kBase);                  // front
+  EXPECT_EQ(At(70, 50), ApplyDark(kBase, 128));  // right side
+  EXPECT_EQ(At(50, 30), ApplyDark(kBase, 64));   // top
+  EXPECT_EQ(At(30, 25), clWhite);                // beside the top face
+  EXPECT_EQ(At(70, 75), clWhite);                // below the right side
 }
 
 TEST_F(SolidPixels, CylinderCapCoversTheSides) {

@@ -1,8 +1,9 @@
+#include "cli/plotdata.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "cli/plotdata.h"
 #include "core/exceptions.h"
 
 using namespace kiv;

@@ -95,9 +95,8 @@ class FailingChart : public TChartChart {
 };
 
 TEST(Control, EngineExceptionBecomesUnexpectedFailureAndKeepsTheState) {
-  const TChartFactory previous = SetChartFactory([]() -> std::unique_ptr<TChartChart> {
-    return std::make_unique<FailingChart>();
-  });
+  const TChartFactory previous =
+      SetChartFactory([]() -> std::unique_ptr<TChartChart> { return std::make_unique<FailingChart>(); });
   ComPtr<TTChart> control = MakeCom<TTChart>();
   SetChartFactory(previous);
 

@@ -161,10 +161,14 @@ constexpr TPropInfo kComponentProps[] = {
 
 }  // namespace
 
-constinit const TClassInfo TSubSample::Info{
-    .Name = "TSubSample", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TSubSample>, .Props = kSubProps};
-constinit const TClassInfo TSample::Info{
-    .Name = "TSample", .Parent = &TNotifyPersistent::Info, .Create = prop::New<TSample>, .Props = kSampleProps};
+constinit const TClassInfo TSubSample::Info{.Name = "TSubSample",
+                                            .Parent = &TNotifyPersistent::Info,
+                                            .Create = prop::New<TSubSample>,
+                                            .Props = kSubProps};
+constinit const TClassInfo TSample::Info{.Name = "TSample",
+                                         .Parent = &TNotifyPersistent::Info,
+                                         .Create = prop::New<TSample>,
+                                         .Props = kSampleProps};
 constinit const TClassInfo TLoudSample::Info{
     .Name = "TLoudSample", .Parent = &TSample::Info, .Create = prop::New<TLoudSample>, .Props = kLoudProps};
 constinit const TClassInfo TOther::Info{.Name = "TOther", .Parent = &TPersistent::Info, .Props = {}};
@@ -193,10 +197,11 @@ std::string ErrorOf(auto&& f) {
 }  // namespace
 
 TEST(ClassInfo, InheritedPropertiesFirstAndRedeclarationsKeepTheirPlace) {
-  EXPECT_EQ(Names(TSample::Info), (std::vector<std::string>{"Width", "Visible", "Style", "Flags", "Ratio", "Caption",
-                                                            "Color", "Sub", "OldSize"}));
-  EXPECT_EQ(Names(TLoudSample::Info), (std::vector<std::string>{"Width", "Visible", "Style", "Flags", "Ratio",
-                                                                "Caption", "Color", "Sub", "OldSize", "Extra"}));
+  EXPECT_EQ(Names(TSample::Info), (std::vector<std::string>{"Width", "Visible", "Style", "Flags", "Ratio",
+                                                            "Caption", "Color", "Sub", "OldSize"}));
+  EXPECT_EQ(Names(TLoudSample::Info),
+            (std::vector<std::string>{"Width", "Visible", "Style", "Flags", "Ratio", "Caption", "Color",
+                                      "Sub", "OldSize", "Extra"}));
   const TPropInfo* style = TLoudSample::Info.FindProperty("style");
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->Default, ssLoud);
@@ -361,7 +366,8 @@ TEST(PropValue, BadValuesRaiseAndKeepTheState) {
       {"Width.Size", 1, "Property Width.Size does not exist"},
       {"Sub.Missing", 1, "Property Sub.Missing does not exist"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf([&] { SetPropValue(s, c.path, c.value); }), c.message) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf([&] { SetPropValue(s, c.path, c.value); }), c.message) << c.path;
   EXPECT_EQ(ErrorOf([&] { GetPropValue(s, "OldSize"); }), "Property OldSize does not exist");
   EXPECT_EQ(s.Style(), ssPlain);
   EXPECT_EQ(s.Flags(), 0u);

@@ -1,7 +1,8 @@
+#include "core/types.h"
+
 #include <gtest/gtest.h>
 
 #include "core/exceptions.h"
-#include "core/types.h"
 
 using namespace kiv;
 

@@ -17,8 +17,8 @@ using testing::ElementsAre;
 // ---- Label steps --------------------------------------------------------------------------
 
 TEST(NextStep, FollowsOneTwoFive) {
-  const std::pair<double, double> cases[] = {{1, 2},    {2, 5},     {3, 5},      {5, 10},    {7.69, 10},
-                                             {10, 20},  {1500, 2000}, {0.3, 0.5}, {0.07, 0.1}, {0.2, 0.5}};
+  const std::pair<double, double> cases[] = {{1, 2},   {2, 5},       {3, 5},     {5, 10},     {7.69, 10},
+                                             {10, 20}, {1500, 2000}, {0.3, 0.5}, {0.07, 0.1}, {0.2, 0.5}};
   for (auto [x, next] : cases) EXPECT_DOUBLE_EQ(NextStep(x), next) << x;
   EXPECT_EQ(NextStep(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
   EXPECT_GT(NextStep(0), 0);
@@ -35,8 +35,7 @@ TEST(CalcIncrement, ZeroToHundredOnFourHundredPixels) {
   const int n = LabelsFitCount(400, 30, 10);
   const double step = CalcAxisIncrement(100, n, 0, false, false);
   EXPECT_DOUBLE_EQ(step, 10);
-  EXPECT_THAT(LinearLabelValues({0, 100, step}),
-              ElementsAre(100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0));
+  EXPECT_THAT(LinearLabelValues({0, 100, step}), ElementsAre(100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0));
 }
 
 TEST(CalcIncrement, FixedIncrementStaysWhileLabelsFit) {
@@ -72,11 +71,11 @@ TEST(LinearLabels, NegativeMinimumKeepsItsLabel) {
 }
 
 TEST(LinearLabels, DegenerateScales) {
-  EXPECT_THAT(LinearLabelValues({5, 5, 1}), ElementsAre(5));         // one label at the value
+  EXPECT_THAT(LinearLabelValues({5, 5, 1}), ElementsAre(5));                 // one label at the value
   EXPECT_THAT(LinearLabelValues({1e17, 1e17 + 64, 1}), testing::SizeIs(1));  // lost in precision
-  EXPECT_TRUE(LinearLabelValues({0, 100000, 1}).empty());           // 10000 steps or more
-  EXPECT_TRUE(LinearLabelValues({0, 10, 0}).empty());               // no step
-  EXPECT_TRUE(LinearLabelValues({10, 0, 1}).empty());               // maximum below minimum
+  EXPECT_TRUE(LinearLabelValues({0, 100000, 1}).empty());                    // 10000 steps or more
+  EXPECT_TRUE(LinearLabelValues({0, 10, 0}).empty());                        // no step
+  EXPECT_TRUE(LinearLabelValues({10, 0, 1}).empty());                        // maximum below minimum
   EXPECT_EQ(LinearLabelValues({0, 9999, 1}).size(), 10000u);
 }
 
@@ -97,10 +96,10 @@ TEST(DateTimeSteps, TableAndLookup) {
 }
 
 TEST(DateTimeSteps, IncrementGrowsAlongTheTable) {
-  EXPECT_DOUBLE_EQ(CalcDateTimeIncrement(1, 6, 0), 0.25);               // a day: six hours
+  EXPECT_DOUBLE_EQ(CalcDateTimeIncrement(1, 6, 0), 0.25);                 // a day: six hours
   EXPECT_DOUBLE_EQ(CalcDateTimeIncrement(1.0 / 24, 10, 0), 10.0 / 1440);  // an hour: ten minutes
-  EXPECT_DOUBLE_EQ(CalcDateTimeIncrement(3650, 5, 0), 730);             // ten years: doubled years
-  EXPECT_NEAR(CalcDateTimeIncrement(1e-9, 5, 0), 2e-10, 1e-22);         // below a second: 1, 2, 5
+  EXPECT_DOUBLE_EQ(CalcDateTimeIncrement(3650, 5, 0), 730);               // ten years: doubled years
+  EXPECT_NEAR(CalcDateTimeIncrement(1e-9, 5, 0), 2e-10, 1e-22);           // below a second: 1, 2, 5
 }
 
 class YearAxis : public testing::Test {

@@ -403,7 +403,8 @@ TEST_F(AxisTest, DateTimeAxisOverAYear) {
   a.SetIncrement(DateTimeStep[dtOneMonth]);
   Scale(&a);
   EXPECT_EQ(a.CalcDateTimeStep(a.CalcIncrement()), dtTwoMonths);
-  EXPECT_THAT(LabelTexts(&a), ElementsAre("12/1/2023", "10/1/2023", "8/1/2023", "6/1/2023", "4/1/2023", "2/1/2023"));
+  EXPECT_THAT(LabelTexts(&a),
+              ElementsAre("12/1/2023", "10/1/2023", "8/1/2023", "6/1/2023", "4/1/2023", "2/1/2023"));
 
   a.SetExactDateTime(false);  // plain 60-day steps from the maximum
   EXPECT_EQ(LabelValues(&a).front(), std::trunc(last / 60) * 60);
@@ -475,7 +476,8 @@ TEST_F(AxisTest, MultiLineLabelsBreakAtSpaces) {
 
 TEST_F(AxisTest, OnGetAxisLabelChangesTexts) {
   AddSeries({{0, 0}, {100, 1}});
-  chart.OnGetAxisLabel = [&](TChartAxis* sender, TChartSeries* series, std::int32_t index, std::string& text) {
+  chart.OnGetAxisLabel = [&](TChartAxis* sender, TChartSeries* series, std::int32_t index,
+                             std::string& text) {
     EXPECT_EQ(sender, chart.BottomAxis());
     EXPECT_EQ(series, nullptr);
     EXPECT_EQ(index, -1);
@@ -649,8 +651,9 @@ TEST_F(AxisTest, StoredPropertiesFollowTheirConditions) {
     EXPECT_NE(p, nullptr) << name;
     return p != nullptr && IsPropertyStored(*p, axis);
   };
-  for (const char* name : {"Automatic", "Maximum", "Minimum", "LogarithmicBase", "AxisValuesFormat", "ZPosition",
-                           "Horizontal", "OtherSide", "LabelsSeparation", "EndPosition", "Visible"})
+  for (const char* name :
+       {"Automatic", "Maximum", "Minimum", "LogarithmicBase", "AxisValuesFormat", "ZPosition", "Horizontal",
+        "OtherSide", "LabelsSeparation", "EndPosition", "Visible"})
     EXPECT_FALSE(stored(a, name)) << name;
 
   a.SetMinMax(-1, 8);

@@ -662,7 +662,8 @@ TEST(MarksPicture, DrawnOnTheDevice) {
     c.SetPenColor(clBlack);
     c.SetBrushColor(clBlack);
     c.SetBrushStyle(bsSolid);
-    for (int i = 0; i < s->Count(); ++i) c.Ellipse(s->CalcXPos(i) - 2, s->CalcYPos(i) - 2, s->CalcXPos(i) + 3, s->CalcYPos(i) + 3);
+    for (int i = 0; i < s->Count(); ++i)
+      c.Ellipse(s->CalcXPos(i) - 2, s->CalcYPos(i) - 2, s->CalcXPos(i) + 3, s->CalcYPos(i) + 3);
   };
   auto paint = [&](TChartSeries* s) {
     dots(s);
@@ -735,7 +736,8 @@ TEST(MarksPicture, DrawnOnTheDevice) {
   c.EndFrame(device, device, {0, 330, kWidth, kHeight});
 
   const char* env = std::getenv("KIV_TEST_OUT");
-  const std::filesystem::path dir = env != nullptr ? env : std::filesystem::temp_directory_path() / "kiv-test-out";
+  const std::filesystem::path dir =
+      env != nullptr ? env : std::filesystem::temp_directory_path() / "kiv-test-out";
   std::filesystem::create_directories(dir);
   image::WritePng(bitmap, (dir / "marks.png").string());
 

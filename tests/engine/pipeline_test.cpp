@@ -82,7 +82,8 @@ class NoAxisSeries : public BoxSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
   bool UseAxis() const override { return false; }
 };
-constinit const TClassInfo NoAxisSeries::Info{.Name = "NoAxisSeries", .Parent = &TChartSeries::Info};
+constinit const TClassInfo NoAxisSeries::Info{
+    .Name = "NoAxisSeries", .Parent = &TChartSeries::Info, .Props = {}};
 
 template <class S = BoxSeries, class... Args>
 S* AddSeries(TCustomAxisPanel& chart, const std::string& title, int points, Args... args) {

@@ -328,7 +328,9 @@ TEST(Series, MarkTextIsTheLabelOrTheValueAndTheEventMayChangeIt) {
   s.Add(1234.5);
   EXPECT_EQ(s.ValueMarkText(0), "Cars");
   EXPECT_EQ(s.ValueMarkText(1), "1,234.5");
-  s.OnGetMarkText = [](TChartSeries*, std::int32_t index, std::string& text) { text += "#" + std::to_string(index); };
+  s.OnGetMarkText = [](TChartSeries*, std::int32_t index, std::string& text) {
+    text += "#" + std::to_string(index);
+  };
   EXPECT_EQ(s.ValueMarkText(1), "1,234.5#1");
 }
 
@@ -369,8 +371,9 @@ TEST(Series, JoiningAChartTakesAFreeColourAndIsBroadcast) {
   a->SetActive(false);
   chart.RemoveSeries(b);
   using Event = std::pair<TKivSeriesEventStyle, TChartSeries*>;
-  EXPECT_EQ(chart.events, (std::vector<Event>{{sekAdded, a}, {sekAdded, b}, {sekTitleChanged, a},
-                                              {sekActiveChanged, a}, {sekRemoved, b}}));
+  EXPECT_EQ(chart.events,
+            (std::vector<Event>{
+                {sekAdded, a}, {sekAdded, b}, {sekTitleChanged, a}, {sekActiveChanged, a}, {sekRemoved, b}}));
   EXPECT_EQ(chart.SeriesCount(), 1);
   EXPECT_EQ(b->ParentChart(), nullptr);
   delete b;

@@ -165,7 +165,8 @@ TEST(ValueList, ObsoleteMultiplierIsReadButNeverWritten) {
   EXPECT_TRUE(shown.empty());
   SetPropValue(list, "Multiplier", 2.5);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Error: Multiplier property is obsolete.\rModify KivDefs (enable Multiplier) and recompile.");
+  EXPECT_EQ(shown[0],
+            "Error: Multiplier property is obsolete.\rModify KivDefs (enable Multiplier) and recompile.");
   ErrorMessageHandler = saved;
 
   const TPropInfo* multiplier = TChartValueList::Info.FindProperty("Multiplier");
@@ -181,15 +182,25 @@ TEST(IndexQuickSort, SortsLikeStdSort) {
     std::vector<int> keys(n);
     for (int i = 0; i < n; ++i) {
       switch (round % 4) {
-        case 0: keys[i] = static_cast<int>(gen() % 1000); break;
-        case 1: keys[i] = static_cast<int>(gen() % 3); break;
-        case 2: keys[i] = i; break;
-        default: keys[i] = n - i; break;
+        case 0:
+          keys[i] = static_cast<int>(gen() % 1000);
+          break;
+        case 1:
+          keys[i] = static_cast<int>(gen() % 3);
+          break;
+        case 2:
+          keys[i] = i;
+          break;
+        default:
+          keys[i] = n - i;
+          break;
       }
     }
     std::vector<int> expected = keys;
     std::sort(expected.begin(), expected.end());
-    auto compare = [&](std::int32_t a, std::int32_t b) { return keys[a] < keys[b] ? -1 : (keys[a] > keys[b] ? 1 : 0); };
+    auto compare = [&](std::int32_t a, std::int32_t b) {
+      return keys[a] < keys[b] ? -1 : (keys[a] > keys[b] ? 1 : 0);
+    };
     auto swap = [&](std::int32_t a, std::int32_t b) { std::swap(keys[a], keys[b]); };
     IndexQuickSort(0, n - 1, compare, swap);
     ASSERT_EQ(keys, expected) << "round " << round;

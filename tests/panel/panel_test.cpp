@@ -1,13 +1,14 @@
+#include "panel/panel.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "canvas/canvas3d.h"
 #include "core/exceptions.h"
 #include "core/propvalue.h"
-#include "panel/panel.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
 #include "platform/gdi/metafile.h"
@@ -30,11 +31,15 @@ const TColor kShadow = gdi::ColorToRGB(clBtnShadow);
 // A panel that counts its frames.
 class TestPanel : public TCustomKivPanelExtended {
  public:
-  TestPanel() { OnAfterDraw = [this](TPersistent*) { ++frames; }; }
+  TestPanel() {
+    OnAfterDraw = [this](TPersistent*) { ++frames; };
+  }
   int frames = 0;
 };
 
-std::unique_ptr<gdi::Bitmap> Render(TCustomKivPanel& panel) { return panel.CreateBitmap(clWhite, panel.GetRectangle()); }
+std::unique_ptr<gdi::Bitmap> Render(TCustomKivPanel& panel) {
+  return panel.CreateBitmap(clWhite, panel.GetRectangle());
+}
 
 TEST(PanelFrame, DefaultChartRect) {
   TestPanel panel;
@@ -55,12 +60,15 @@ TEST(PanelFrame, ChartRectFromMarginsAndBorderAllowance) {
     void (*setup)(TestPanel&);
     TRect expected;
   } cases[] = {
-      {"pixel margins", [](TestPanel& p) {
+      {"pixel margins",
+       [](TestPanel& p) {
          p.SetMarginUnits(muPixels);
-         for (auto set : {&P::SetMarginLeft, &P::SetMarginTop, &P::SetMarginRight, &P::SetMarginBottom}) (p.*set)(10);
+         for (auto set : {&P::SetMarginLeft, &P::SetMarginTop, &P::SetMarginRight, &P::SetMarginBottom})
+           (p.*set)(10);
        },
        {11, 11, 389, 239}},
-      {"both bevels of width 2, border width 3, visible border pen of width 2", [](TestPanel& p) {
+      {"both bevels of width 2, border width 3, visible border pen of width 2",
+       [](TestPanel& p) {
          p.SetBevelInner(bvLowered);
          p.SetBevelWidth(2);
          p.SetBorderWidth(3);
@@ -69,7 +77,8 @@ TEST(PanelFrame, ChartRectFromMarginsAndBorderAllowance) {
        },
        {12 + 9, 10 + 9, 388 - 9, 240 - 9}},
       {"no bevels", [](TestPanel& p) { p.SetBevelOuter(bvNone); }, {12, 10, 388, 240}},
-      {"margins past the middle", [](TestPanel& p) {
+      {"margins past the middle",
+       [](TestPanel& p) {
          p.SetMarginLeft(60);
          p.SetMarginRight(60);
        },
@@ -315,7 +324,8 @@ TEST(PanelBackground, BackImageTiles) {
   panel.BackImage()->SetGraphic(tile);
   panel.SetBackImageMode(pbmTile);
   auto b = Render(panel);
-  for (TPoint p : {TPoint{0, 0}, TPoint{10, 0}, TPoint{390, 240}, TPoint{200, 120}}) EXPECT_EQ(b->GetPixel(p.x, p.y), clRed);
+  for (TPoint p : {TPoint{0, 0}, TPoint{10, 0}, TPoint{390, 240}, TPoint{200, 120}})
+    EXPECT_EQ(b->GetPixel(p.x, p.y), clRed);
   EXPECT_EQ(b->GetPixel(5, 5), clBlue);
   EXPECT_EQ(b->GetPixel(399, 249), clBlue);
 
@@ -583,7 +593,8 @@ TEST_F(PanelFiles, PrintPartialCanvasScalesTheLogicalSize) {
 
 TEST_F(PanelFiles, FailedPrintAbortsTheDocumentAndRaises) {
   TestPanel panel;
-  print::InstallPrinter(std::make_unique<print::FilePrinter>(File("missing/folder/page.png"), print::PaperA4, 20));
+  print::InstallPrinter(
+      std::make_unique<print::FilePrinter>(File("missing/folder/page.png"), print::PaperA4, 20));
   EXPECT_THROW(panel.Print(), KivException);
   EXPECT_FALSE(print::GetPrinter().Printing());
   EXPECT_TRUE(print::GetPrinter().Aborted());
@@ -613,7 +624,7 @@ TEST_F(PanelFiles, PrintsOnePageThroughTheFilePrinter) {
   const TColor bottom = page.GetPixel((r.left + r.right) / 2, r.bottom - 2);  // near the gradient's start
   EXPECT_EQ(GetRValue(bottom), 255);
   EXPECT_LT(GetGValue(bottom), 8);
-  EXPECT_EQ(page.GetPixel(2, 2), clWhite);                               // margin
+  EXPECT_EQ(page.GetPixel(2, 2), clWhite);  // margin
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // legacy properties, and the drawing of the box (shadow, fill, frame, bevel, rotation,
 // transparency) on the recording canvas, with pixel probes on the device canvas; and the
 // check box.
+#include "panel/shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "canvas/colors.h"
 #include "canvas/recording_canvas.h"
 #include "core/exceptions.h"
-#include "panel/shapes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
 
@@ -139,8 +140,9 @@ TEST(ShapeClass, PublishesItsSettingsInDeclarationOrder) {
   std::vector<std::string> names;
   for (const TPropInfo* p : TKivShape::Info.Properties())
     if (!p->Legacy) names.push_back(p->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Brush", "Frame", "Visible", "Bevel", "BevelWidth", "Color", "Font",
-                                             "Shadow", "ShapeStyle", "Transparency", "Transparent", "Gradient"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Brush", "Frame", "Visible", "Bevel", "BevelWidth", "Color", "Font",
+                                      "Shadow", "ShapeStyle", "Transparency", "Transparent", "Gradient"}));
   auto shape = CreateClass("TKivShape");
   ASSERT_NE(shape, nullptr);
   EXPECT_TRUE(shape->InheritsFrom(TKivCustomShape::Info));

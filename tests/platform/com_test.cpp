@@ -32,8 +32,8 @@ TEST(ComGuid, ParsesAndPrints) {
   EXPECT_EQ(g.Data4[7], 0xD4);
   EXPECT_EQ(g.ToString(), "{24890DC3-0AB0-11D5-93E7-006008A7EED4}");
   EXPECT_EQ(GUID::Parse("24890dc3-0ab0-11d5-93e7-006008a7eed4"), g);
-  for (const char* bad : {"", "{24890DC3-0AB0-11D5-93E7-006008A7EED}", "{24890DC3+0AB0-11D5-93E7-006008A7EED4}",
-                          "{24890DC3-0AB0-11D5-93E7-006008A7EEG4}"})
+  for (const char* bad : {"", "{24890DC3-0AB0-11D5-93E7-006008A7EED}",
+                          "{24890DC3+0AB0-11D5-93E7-006008A7EED4}", "{24890DC3-0AB0-11D5-93E7-006008A7EEG4}"})
     EXPECT_FALSE(GUID::Parse(bad)) << bad;
 }
 

@@ -1,4 +1,6 @@
 // Pixel probes of the bitmap device on small bitmaps.
+#include "platform/gdi/device.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/device.h"
 #include "platform/gdi/fonts.h"
 
 namespace kiv::gdi {
@@ -285,7 +286,8 @@ TEST(DeviceHatch, HatchesAndPatternsRepeatEveryEightPixelsFromTheOrigin) {
   dc.SelectBrush({BrushStyle::Pattern, clWhite, HatchStyle::Horizontal, pattern});
   dc.FillRect({3, 5, 30, 30});
   for (int y = 5; y < 30; ++y)
-    for (int x = 3; x < 30; ++x) ASSERT_EQ(image.GetPixel(x, y), pattern->GetPixel(x % 8, y % 8)) << x << "," << y;
+    for (int x = 3; x < 30; ++x)
+      ASSERT_EQ(image.GetPixel(x, y), pattern->GetPixel(x % 8, y % 8)) << x << "," << y;
 }
 
 TEST(DeviceHatch, OpaqueHatchFillsTheGapsWithTheBackgroundColour) {
@@ -306,7 +308,7 @@ TEST(DeviceArc, PieRunsCounterClockwiseFromTheFirstRadial) {
   dc.SelectBrush(SolidBrush(clRed));
   // From the radial to the right (0 degrees) to the radial upwards (90 degrees).
   dc.Pie(0, 0, 40, 40, 40, 20, 20, 0);
-  EXPECT_EQ(image.GetPixel(30, 10), clRed);   // upper right
+  EXPECT_EQ(image.GetPixel(30, 10), clRed);    // upper right
   EXPECT_EQ(image.GetPixel(10, 10), clWhite);  // upper left
   EXPECT_EQ(image.GetPixel(10, 30), clWhite);
   EXPECT_EQ(image.GetPixel(30, 30), clWhite);
@@ -388,8 +390,12 @@ TEST(DeviceText, TextLiesInsideItsExtentAtEveryAlignment) {
     EXPECT_EQ(ext.cy, m.Height);
     EXPECT_EQ(m.Height, m.Ascent + m.Descent);
     dc.TextOut(100, 30, "Kivplot gyW");
-    const int left = (align & TA_CENTER) == TA_CENTER ? 100 - ext.cx / 2 : (align & TA_RIGHT) ? 100 - ext.cx : 100;
-    const int top = (align & TA_BASELINE) == TA_BASELINE ? 30 - m.Ascent : (align & TA_BOTTOM) ? 30 - ext.cy : 30;
+    const int left = (align & TA_CENTER) == TA_CENTER ? 100 - ext.cx / 2
+                     : (align & TA_RIGHT)             ? 100 - ext.cx
+                                                      : 100;
+    const int top = (align & TA_BASELINE) == TA_BASELINE ? 30 - m.Ascent
+                    : (align & TA_BOTTOM)                ? 30 - ext.cy
+                                                         : 30;
     const TRect ink = InkBounds(image);
     EXPECT_GE(ink.left, left) << align;
     EXPECT_GE(ink.top, top) << align;

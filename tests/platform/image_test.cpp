@@ -1,4 +1,6 @@
 // PNG and BMP files: round trips and damaged input.
+#include "platform/image/image.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,7 +13,6 @@
 
 #include "core/exceptions.h"
 #include "platform/gdi/bitmap.h"
-#include "platform/image/image.h"
 
 namespace kiv::image {
 namespace {
@@ -120,20 +121,18 @@ TEST_P(DamagedFile, GivesAClearErrorNamingTheFileAndKeepsTheBitmap) {
   EXPECT_EQ(target.GetPixel(0, 0), clRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
-                         ::testing::Values(DamagedCase{"truncated.png", TruncatedPng},
-                                           DamagedCase{"corrupt.png", CorruptPng},
-                                           DamagedCase{"lying-height.bmp", LyingBmpHeight},
-                                           DamagedCase{"huge.bmp", HugeBmp},
-                                           DamagedCase{"offset.bmp", BmpOffsetPastTheEnd},
-                                           DamagedCase{"header-only.bmp", BmpHeaderOnly},
-                                           DamagedCase{"text.bin", NotAnImage}),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFile,
+    ::testing::Values(DamagedCase{"truncated.png", TruncatedPng}, DamagedCase{"corrupt.png", CorruptPng},
+                      DamagedCase{"lying-height.bmp", LyingBmpHeight}, DamagedCase{"huge.bmp", HugeBmp},
+                      DamagedCase{"offset.bmp", BmpOffsetPastTheEnd},
+                      DamagedCase{"header-only.bmp", BmpHeaderOnly}, DamagedCase{"text.bin", NotAnImage}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 TEST(ImageFiles, MissingAndUnwritableFilesAreNamed) {
   Bitmap b;

@@ -1,4 +1,6 @@
 // The recording device: records, bounds and replay.
+#include "platform/gdi/metafile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
-#include "platform/gdi/metafile.h"
 
 namespace kiv::gdi {
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/window/window.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/event_loop.h"
 #include "platform/window/screen.h"
-#include "platform/window/window.h"
 
 namespace kiv::win {
 namespace {
