@@ -119,7 +119,7 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+    pos = std::min(end + 1, text.size());  // a last line without a newline ends the text
     ++lineNo;
     std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;

@@ -1,8 +1,14 @@
 #include "cli/plotdata.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "core/exceptions.h"
 
@@ -64,4 +70,34 @@ TEST(PlotData, ErrorsNameTheLine) {
     }
   }
   EXPECT_THROW(ReadPlotData("/nonexistent/file.csv"), KivException);
+}
+
+// The last line may end without a newline, in text, in a file and through a pipe.
+TEST(PlotData, LastLineWithoutNewline) {
+  const struct {
+    const char* text;
+    std::size_t rows;
+  } cases[] = {{"1,2", 1}, {"x,y\n1,2", 1}, {"1,2\n3,4", 2}, {"5", 1}, {"# only a comment", 0}};
+  const auto dir = std::filesystem::temp_directory_path() / ("plotdata-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.rows == 0) {
+      EXPECT_THROW(ParsePlotData(c.text, "t"), KivException);
+      continue;
+    }
+    EXPECT_EQ(ParsePlotData(c.text, "t").Rows(), c.rows);
+
+    const auto file = dir / "last.csv";
+    std::ofstream(file, std::ios::binary) << c.text;
+    EXPECT_EQ(ReadPlotData(file.string()).Rows(), c.rows);
+
+    const auto fifo = dir / "last.pipe";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << c.text; });
+    EXPECT_EQ(ReadPlotData(fifo.string()).Rows(), c.rows);
+    writer.join();
+  }
+  std::filesystem::remove_all(dir);
 }
