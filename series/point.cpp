@@ -1,0 +1,95 @@
+// The point series: pointers only, no lines.
+#include "engine/axispanel.h"
+#include "series/custom_series_rows.h"
+#include "series/line.h"
+#include "series/messages.h"
+
+namespace kiv {
+
+namespace {
+
+using namespace custom_series_rows;
+
+constexpr TPropInfo kPointProps[] = {kClickableLine.WithDefault(0), kPointer};
+
+}  // namespace
+
+constinit const TClassInfo TPointSeries::Info{.Name = "TPointSeries",
+                                              .Parent = &TCustomSeries::Info,
+                                              .Create = prop::NewOwned<TPointSeries>,
+                                              .Props = kPointProps};
+
+// ---------------------------------------------------------------- TPointSeries
+
+TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner) {
+  SetDrawLine(false);
+  SetClickableLine(false);
+  Marks()->Callout()->SetLength(0);
+}
+
+void TPointSeries::SetColorEachPoint(bool value) {
+  TCustomSeries::SetColorEachPoint(value);
+  if (value) Pointer()->Brush()->SetColor(clKivColor);
+}
+
+std::vector<std::string> TPointSeries::SubGalleryCaptions() const {
+  return {KivMsg_GalleryNormal,   KivMsg_GalleryColors,   KivMsg_GalleryMarks,        KivMsg_GalleryHollow,
+          KivMsg_GalleryNoBorder, KivMsg_GalleryGradient, KivMsg_GalleryPoint2D,      KivMsg_GalleryTriangle,
+          KivMsg_GalleryStar,     KivMsg_GalleryCircle,   KivMsg_GalleryDownTriangle, KivMsg_GalleryCross,
+          KivMsg_GalleryDiamond};
+}
+
+void TPointSeries::SetSubGallery(std::int32_t index) {
+  TSeriesPointer& p = *Pointer();
+  switch (index) {
+    case 1:
+      SetColorEachPoint(true);
+      break;
+    case 2:
+      Marks()->SetVisible(true);
+      break;
+    case 3:
+      p.Brush()->SetStyle(bsClear);
+      break;
+    case 4:
+      p.Pen()->SetVisible(false);
+      break;
+    case 5:
+      p.Gradient()->SetVisible(true);
+      break;
+    case 6:
+      p.SetDraw3D(false);
+      break;
+    case 7:
+      p.SetStyle(psTriangle);
+      break;
+    case 8:
+      p.SetStyle(psStar);
+      break;
+    case 9:
+      p.SetStyle(psCircle);
+      p.SetHorizSize(8);
+      p.SetVertSize(8);
+      break;
+    case 10:
+      p.SetStyle(psDownTriangle);
+      break;
+    case 11:
+      p.SetStyle(psCross);
+      break;
+    case 12:
+      p.SetStyle(psDiamond);
+      break;
+    default:
+      break;
+  }
+}
+
+void TPointSeries::PrepareForGallery(std::int32_t chartWidth) {
+  const std::int32_t size = chartWidth > 49 ? 6 : 4;
+  Pointer()->SetHorizSize(size);
+  Pointer()->SetVertSize(size);
+  if (ParentChart() != nullptr && ParentChart()->SeriesIndexOf(this) == 1) Pointer()->SetStyle(psTriangle);
+}
+
+}  // namespace kiv
