@@ -148,9 +148,8 @@ bool TCustomChart::ShowsAxes() const {
 }
 
 bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const {
-  for (const TChartSeries* s : SeriesList())
-    if (s->SeriesColor() == color) return false;
-  return !(checkBackgroundColor && (color == Color() || color == BackWall()->Color()));
+  return TCustomAxisPanel::IsFreeSeriesColor(color, checkBackgroundColor) &&
+         !(checkBackgroundColor && color == BackWall()->Color());
 }
 
 void TCustomChart::BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) {

@@ -99,7 +99,7 @@ double TChartAxis::CalcIncrement() const {
       }
     }
   }
-  return CalcAxisIncrement(scale_.Range, n, increment_, iAxisDateTime_, wholeStep);
+  return CalcScaleIncrement(scale_, n, increment_, iAxisDateTime_, wholeStep);
 }
 
 TDateTimeStep TChartAxis::CalcDateTimeStep(double increment) const {

@@ -36,7 +36,9 @@ std::int32_t BoundedRound(double p, double limit) {
 constexpr double LinearLimit = MaxPixelCoordinate;
 constexpr double Int32Limit = 2147483647.0;
 
-double Offset(const TAxisScale& s, double value) { return (value - s.Minimum) * s.PixelsPerUnit; }
+double Offset(const TAxisScale& s, double value) {
+  return (value * s.ValueScale - s.ScaledMinimum) * s.PixelsPerUnit;
+}
 
 template <bool Clamped>
 std::int32_t LinearHorizontal(const TAxisScale& s, double value) {
@@ -240,7 +242,9 @@ std::vector<double> LinearLabelValues(const TLinearLabels& labels) {
   const double maximum = labels.Maximum;
   const double range = maximum - minimum;
   if (!(d > 0 || IsCalendarStep(labels.Step)) || !(maximum >= minimum)) return values;
-  if (!(std::fabs(range / d) < MaxLabelSteps)) return values;
+  // Ends too far apart for their difference count their steps one by one.
+  const double steps = std::isfinite(range) ? range / d : maximum / d - minimum / d;
+  if (!(std::fabs(steps) < MaxLabelSteps)) return values;
 
   double v = FirstLabelValue(labels);
   if (range == 0 || std::fabs(range) < 1e-10 || SameFloatText(v, v - d)) {
@@ -249,7 +253,7 @@ std::vector<double> LinearLabelValues(const TLinearLabels& labels) {
   }
   // A little below the minimum, so that a label on it survives rounding of the steps.
   const double lower = minimum - 1e-12 * (1 + std::fabs(minimum));
-  while (v >= lower && values.size() <= MaxLabelSteps) {
+  while (v >= lower && std::isfinite(v) && values.size() <= MaxLabelSteps) {
     const double u = v;
     values.push_back(v);
     v = IncDecDateTime(false, v, d, labels.Step);
@@ -309,7 +313,16 @@ void TAxisScale::Recalc() {
   RangeZero = Range == 0;
   AxisSize = EndPixel - StartPixel;
   Center = static_cast<std::int32_t>((std::int64_t{StartPixel} + EndPixel) / 2);
-  PixelsPerUnit = RangeZero ? 0 : AxisSize / Range;
+  ValueScale = 1;
+  if (!RangeZero && std::isfinite(Minimum) && std::isfinite(Maximum)) {
+    if (!std::isfinite(Range))
+      ValueScale = 0.5;  // both ends within +-DBL_MAX: their halves differ by a double
+    else if (!std::isfinite(AxisSize / Range))
+      ValueScale = std::ldexp(1.0, std::min(-std::ilogb(Range), 1000));  // a range of about 1
+  }
+  ScaledMinimum = Minimum * ValueScale;
+  ScaledRange = Maximum * ValueScale - ScaledMinimum;
+  PixelsPerUnit = RangeZero ? 0 : AxisSize / ScaledRange;
   LogMinimum = Minimum > 0 ? std::log(Minimum) : 0;
   LogMaximum = Maximum > 0 ? std::log(Maximum) : 0;
   LogRange = LogMaximum - LogMinimum;
@@ -335,6 +348,14 @@ std::int32_t CalcYPosValue(const TAxisScale& scale, double value) {
   return SelectValueToPixel(false, scale.Logarithmic, false, scale.Unclamped)(scale, value);
 }
 
+double CalcScaleIncrement(const TAxisScale& scale, int n, double axisIncrement, bool isDateTime,
+                          bool wholeStep) {
+  if (std::isinf(scale.Range) && std::isfinite(scale.Minimum) && std::isfinite(scale.Maximum))
+    return CalcAxisIncrement(scale.Maximum / 2 - scale.Minimum / 2, std::max(1, n / 2), axisIncrement,
+                             isDateTime, wholeStep);
+  return CalcAxisIncrement(scale.Range, n, axisIncrement, isDateTime, wholeStep);
+}
+
 // Pixels from the start pixel, or from the end pixel when inverted.
 double TAxisScale::Along(std::int32_t pixel) const {
   return Inverted ? static_cast<double>(EndPixel) - pixel : static_cast<double>(pixel) - StartPixel;
@@ -352,14 +373,21 @@ double TAxisScale::PixelToValue(std::int32_t pixel) const {
     return vertical ? std::exp(LogMaximum - d) : std::exp(LogMinimum + d);
   }
   if (AxisSize < 1) return 0;
-  const double d = Along(pixel) * Range / AxisSize;
-  return vertical ? Maximum - d : Minimum + d;
+  const double d = Along(pixel) * ScaledRange / AxisSize;
+  const double value = (vertical ? Maximum * ValueScale - d : ScaledMinimum + d) / ValueScale;
+  if (std::isfinite(value) || !std::isfinite(Minimum) || !std::isfinite(Maximum)) return value;
+  // A step overflowed on a wide scale: again on quarter values, and pixels beyond the largest
+  // doubles stop there.
+  const double quarter = ValueScale / 4;
+  const double q = Along(pixel) / AxisSize * (ScaledRange / 4);
+  const double again = (vertical ? Maximum * quarter - q : Minimum * quarter + q) / quarter;
+  return std::isfinite(again) ? again : std::copysign(std::numeric_limits<double>::max(), again);
 }
 
 std::int32_t TAxisScale::SizeToPixels(double span) const {
   if (!(span > 0)) return 0;
   if (Logarithmic) return LogRange != 0 ? BoundedRound(std::log(span) * PixelsPerLogUnit, LinearLimit) : 0;
-  return Range != 0 ? BoundedRound(span * PixelsPerUnit, LinearLimit) : 0;
+  return Range != 0 ? BoundedRound(span * ValueScale * PixelsPerUnit, LinearLimit) : 0;
 }
 
 void TAxisScale::ApplyMargins(std::int32_t startMargin, std::int32_t endMargin) {

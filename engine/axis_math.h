@@ -182,8 +182,14 @@ struct TAxisScale {
   std::int32_t EndPixel = 0;
   std::int32_t AxisSize = 0;
   std::int32_t Center = 0;
-  double PixelsPerUnit = 0;
+  double PixelsPerUnit = 0;  // pixels per unit of the scaled values (below)
   double PixelsPerLogUnit = 0;
+  // Ends whose difference overflows, or so close that the pixels per unit overflow, are mapped
+  // through values multiplied by this power of two (1 for every other range), which keeps
+  // each step finite: offset = (value x ValueScale - ScaledMinimum) x PixelsPerUnit.
+  double ValueScale = 1;
+  double ScaledMinimum = 0;
+  double ScaledRange = 0;
 
   bool Horizontal = true;
   bool Inverted = false;
@@ -218,5 +224,10 @@ TValueToPixel SelectValueToPixel(bool horizontal, bool logarithmic, bool depth, 
 // Forced directions (CalcXPosValue / CalcYPosValue).
 std::int32_t CalcXPosValue(const TAxisScale& scale, double value);
 std::int32_t CalcYPosValue(const TAxisScale& scale, double value);
+
+// The label step of a scale (CalcAxisIncrement over its range). Ends too far apart for their
+// difference to be a double take the step of half the range for half as many labels.
+double CalcScaleIncrement(const TAxisScale& scale, int n, double axisIncrement, bool isDateTime,
+                          bool wholeStep);
 
 }  // namespace kiv

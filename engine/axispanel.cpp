@@ -390,10 +390,11 @@ void TCustomAxisPanel::RemoveSeries(TChartSeries* series) {
 }
 
 void TCustomAxisPanel::InternalAddSeries(TChartSeries* series) {
-  if (SeriesIndexOf(series) != -1) return;
+  if (countedColors_.contains(series)) return;  // already in the list
   series->parentChart_ = this;
   series->AddedToChart();
   seriesList_.push_back(series);
+  CountSeriesColor(series);
   BroadcastSeriesEvent(sekAdded, series);
   Invalidate();
 }
@@ -410,7 +411,29 @@ void TCustomAxisPanel::InternalRemoveSeries(TChartSeries* series) {
   Invalidate();
 }
 
-void TCustomAxisPanel::ForgetSeries(const TChartSeries* series) { zSlots_.erase(series); }
+void TCustomAxisPanel::ForgetSeries(const TChartSeries* series) {
+  zSlots_.erase(series);
+  UncountSeriesColor(series);
+}
+
+void TCustomAxisPanel::CountSeriesColor(const TChartSeries* series) {
+  const TColor color = series->SeriesColor();
+  auto [it, added] = countedColors_.try_emplace(series, color);
+  if (!added) {
+    if (it->second == color) return;
+    UncountSeriesColor(series);
+    countedColors_.emplace(series, color);
+  }
+  ++colorUse_[color];
+}
+
+void TCustomAxisPanel::UncountSeriesColor(const TChartSeries* series) {
+  const auto it = countedColors_.find(series);
+  if (it == countedColors_.end()) return;
+  const auto use = colorUse_.find(it->second);
+  if (use != colorUse_.end() && --use->second <= 0) colorUse_.erase(use);
+  countedColors_.erase(it);
+}
 
 void TCustomAxisPanel::ExchangeSeries(std::int32_t index1, std::int32_t index2) {
   if (index1 < 0 || index2 < 0 || index1 >= SeriesCount() || index2 >= SeriesCount()) return;
@@ -465,6 +488,8 @@ TChartSeries* TCustomAxisPanel::GetAxisSeriesMaxPoints(const TChartAxis* axis) c
 }
 
 void TCustomAxisPanel::BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) {
+  if (event == sekColorChanged && series != nullptr && countedColors_.contains(series))
+    CountSeriesColor(series);
   BroadcastEvent(TKivSeriesEvent(this, event, series));
 }
 
@@ -477,10 +502,7 @@ TColor TCustomAxisPanel::GetFreeSeriesColor(bool checkBackgroundColor) const {
 }
 
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const {
-  for (const TChartSeries* s : seriesList_) {
-    if (s->SeriesColor() == color) return false;
-  }
-  return !(checkBackgroundColor && color == Color());
+  return !colorUse_.contains(color) && !(checkBackgroundColor && color == Color());
 }
 
 // ---------------------------------------------------------------- Data sources

@@ -342,6 +342,12 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   std::int32_t seriesWidth3D_ = 0;
   std::int32_t seriesHeight3D_ = 0;
   std::unordered_map<const TChartSeries*, std::int32_t> zSlots_;
+  // The colour each series of the list was counted with, and how many series use each colour:
+  // finding a free colour then takes the same time however many series there are.
+  std::unordered_map<const TChartSeries*, TColor> countedColors_;
+  std::unordered_map<TColor, std::int32_t> colorUse_;
+  void CountSeriesColor(const TChartSeries* series);
+  void UncountSeriesColor(const TChartSeries* series);
 };
 
 }  // namespace kiv

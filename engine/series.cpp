@@ -786,7 +786,7 @@ void TChartSeries::Assign(const TPersistent& source) {
   xLabelsSource_ = other->xLabelsSource_;
   colorSource_ = other->colorSource_;
   marks_->Assign(*other->marks_);
-  seriesColor_ = other->seriesColor_;
+  SetSeriesColor(other->seriesColor_);
   colorEachPoint_ = other->colorEachPoint_;
   valueFormat_ = other->valueFormat_;
   percentFormat_ = other->percentFormat_;

@@ -304,5 +304,51 @@ TEST(AxisScale, MarginsWidenTheRange) {
   EXPECT_EQ(narrow.Maximum, 100);
 }
 
+// Any finite ends map onto the axis: differences beyond the largest double, and ranges so
+// small (denormal values) that the pixels per unit would overflow.
+TEST(AxisScale, ExtremeFiniteRanges) {
+  constexpr double big = std::numeric_limits<double>::max();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  const struct {
+    double minimum, maximum, middle;
+  } cases[] = {
+      {-big, big, 0},
+      {-1e308, 1e308, 0},
+      {-big, 0, -big / 2},
+      {0, 2 * tiny, tiny},
+      {-tiny, tiny, 0},
+      {tiny, 3 * tiny, 2 * tiny},
+      {-1e-310, 1e-310, 0},
+      {1e-300, 1e-300 + 1e-315, 1e-300 + 5e-316},
+      {1e308, big, 1e308 + (big - 1e308) / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minimum << " .. " << c.maximum);
+    for (const bool horizontal : {true, false}) {
+      TAxisScale s = MakeScale(c.minimum, c.maximum, 0, 400, horizontal);
+      EXPECT_EQ(s.ValueToPixel(c.minimum), horizontal ? 0 : 400);
+      EXPECT_EQ(s.ValueToPixel(c.maximum), horizontal ? 400 : 0);
+      EXPECT_NEAR(s.ValueToPixel(c.middle), 200, 1);
+      EXPECT_EQ(s.PixelToValue(horizontal ? 0 : 400), c.minimum);
+      const double span = c.maximum - c.minimum;  // the half when the whole overflows
+      EXPECT_GE(s.SizeToPixels(std::isinf(span) ? c.maximum / 2 - c.minimum / 2 : span), 200);
+
+      s.ApplyMargins(10, 10);  // may widen past the largest doubles: the ends stay finite
+      EXPECT_TRUE(std::isfinite(s.Minimum) && std::isfinite(s.Maximum));
+      const int low = s.ValueToPixel(horizontal ? c.minimum : c.maximum);
+      const int high = s.ValueToPixel(horizontal ? c.maximum : c.minimum);
+      EXPECT_TRUE(low >= 0 && low <= 10 && high >= 390 && high <= 400) << low << " " << high;
+    }
+    // Labels: a finite step and finite values inside the range.
+    const TAxisScale s = MakeScale(c.minimum, c.maximum, 0, 400);
+    const double step = CalcScaleIncrement(s, 12, 0, false, false);
+    ASSERT_TRUE(std::isfinite(step) && step > 0) << step;
+    const auto values = LinearLabelValues({c.minimum, c.maximum, step, dtNone, true});
+    ASSERT_FALSE(values.empty());
+    EXPECT_LE(values.size(), 13u);
+    for (double v : values) EXPECT_TRUE(v >= c.minimum - step && v <= c.maximum) << v;
+  }
+}
+
 }  // namespace
 }  // namespace kiv

@@ -375,5 +375,37 @@ TEST(Pipeline, SeriesEventsReachTheListeners) {
   EXPECT_EQ(listener.kinds, (std::vector<int>{sekAdded, sekAdded, sekExchanged, sekRemoved}));
 }
 
+// The chart counts the colours of its series as they come, change and go.
+TEST(Pipeline, FreeColoursFollowTheSeries) {
+  TestChart chart;
+  const TColor red = DefaultSeriesColor(0), green = DefaultSeriesColor(1), yellow = DefaultSeriesColor(2);
+  BoxSeries* a = AddSeries(chart, "A", 1);
+  BoxSeries* b = AddSeries(chart, "B", 1);
+  EXPECT_EQ(a->SeriesColor(), red);
+  EXPECT_EQ(b->SeriesColor(), green);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), yellow);
+
+  a->SetSeriesColor(clBlack);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), red);
+  BoxSeries other;
+  other.SetSeriesColor(red);
+  a->Assign(other);  // takes red again
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), yellow);
+
+  chart.RemoveSeries(b);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), green);
+  b->SetSeriesColor(clBlack);  // outside the chart: not counted
+  chart.AddSeries(b);
+  chart.AddSeries(b);  // already there: counted once
+  b->SetSeriesColor(green);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), yellow);
+  delete a;  // leaves the list without calling back
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), red);
+  chart.RemoveSeries(b);
+  EXPECT_EQ(chart.GetFreeSeriesColor(false), red);
+  EXPECT_EQ(chart.SeriesCount(), 0);
+  delete b;
+}
+
 }  // namespace
 }  // namespace kiv
