@@ -23,10 +23,6 @@ const char* const SeriesMarksStyleNames[10] = {
 
 const char* const ArrowHeadStyleNames[3] = {"ahNone", "ahLine", "ahSolid"};
 
-const char* const SeriesPointerStyleNames[12] = {
-    "psRectangle", "psCircle",  "psTriangle", "psDownTriangle", "psCross",        "psDiagCross",
-    "psStar",      "psDiamond", "psSmallDot", "psNothing",      "psLeftTriangle", "psRightTriangle"};
-
 namespace {
 
 // Marks boxes and items default to the tooltip colours with a small grey shadow.
@@ -313,89 +309,16 @@ void TCallout::Draw(TCanvas3D& canvas, bool is3D, TColor color, const TPoint& fr
 }
 
 void TCallout::DrawPointer(TCanvas3D& canvas, bool is3D, TColor color, int x, int y, int z) const {
-  const TChartPen& pen = *Pen();
-  canvas.AssignVisiblePen(pen, pen.Color() == clKivColor ? color : pen.Color());
-  const TChartBrush& brush = *Brush();
-  TColor fill = brush.Color();
-  if (fill == clKivColor) fill = brush.Style() == bsSolid ? color : clBlack;
-  canvas.AssignBrush(brush, fill, color);
-
-  const int h = horizSize_, v = vertSize_;
-  const int left = x - h, right = x + h, top = y - v, bottom = y + v;
-  auto polygon = [&](std::initializer_list<TPoint> points) {
-    const std::span<const TPoint> p(points.begin(), points.size());
-    if (is3D)
-      canvas.PolygonWithZ(p, z);
-    else
-      canvas.Polygon(p);
-  };
-  auto line = [&](int x0, int y0, int x1, int y1) {
-    if (is3D)
-      canvas.LineWithZ(x0, y0, x1, y1, z);
-    else
-      canvas.Line(x0, y0, x1, y1);
-  };
-  auto cross = [&] {
-    if (is3D) {
-      canvas.VertLine3D(x, top, bottom + 1, z);
-      canvas.HorizLine3D(left, right + 1, y, z);
-    } else {
-      canvas.VertLine(x, top, bottom + 1);
-      canvas.HorizLine(left, right + 1, y);
-    }
-  };
-  auto diagonalCross = [&] {
-    line(left, top, right + 1, bottom + 1);
-    line(right, top, left - 1, bottom + 1);
-  };
-
-  switch (style_) {
-    case psRectangle:
-      if (is3D)
-        canvas.RectangleWithZ({left, top, right, bottom}, z);
-      else
-        canvas.Rectangle(left, top, right + 1, bottom + 1);
-      break;
-    case psCircle:
-      if (is3D)
-        canvas.EllipseWithZ(left, top, right, bottom, z);
-      else
-        canvas.Ellipse(left, top, right, bottom);
-      break;
-    case psTriangle:
-      polygon({{left, bottom}, {right, bottom}, {x, top}});
-      break;
-    case psDownTriangle:
-      polygon({{left, top}, {right, top}, {x, bottom}});
-      break;
-    case psLeftTriangle:
-      polygon({{left, y}, {right, bottom}, {right, top}});
-      break;
-    case psRightTriangle:
-      polygon({{right, y}, {left, bottom}, {left, top}});
-      break;
-    case psCross:
-      cross();
-      break;
-    case psDiagCross:
-      diagonalCross();
-      break;
-    case psStar:
-      cross();
-      diagonalCross();
-      break;
-    case psDiamond:
-      polygon({{left, y}, {x, top}, {right, y}, {x, bottom}});
-      break;
-    case psSmallDot:
-      if (is3D)
-        canvas.SetPixels3D(x, y, z, fill);
-      else
-        canvas.SetPixel(x, y, fill);
-      break;
-    case psNothing:
-      break;
-  }
+  PreparePointerCanvas(canvas, *Pen(), *Brush(), color);
+  TPointerShape shape;
+  shape.Style = style_;
+  shape.X = x;
+  shape.Y = y;
+  shape.HorizSize = horizSize_;
+  shape.VertSize = vertSize_;
+  shape.Is3D = is3D;
+  shape.StartZ = shape.MiddleZ = shape.EndZ = z;
+  DrawPointerShape(canvas, shape);
 }
 
 void TCallout::Assign(const TPersistent& source) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/pointer_shape.h"
 #include "core/types.h"
 #include "panel/shapes.h"
 
@@ -37,23 +38,6 @@ extern const char* const SeriesMarksStyleNames[10];
 
 enum TArrowHeadStyle : std::uint8_t { ahNone = 0, ahLine = 1, ahSolid = 2 };
 extern const char* const ArrowHeadStyleNames[3];
-
-// Marker shapes of series pointers and callouts.
-enum TSeriesPointerStyle : std::uint8_t {
-  psRectangle = 0,
-  psCircle = 1,
-  psTriangle = 2,
-  psDownTriangle = 3,
-  psCross = 4,
-  psDiagCross = 5,
-  psStar = 6,
-  psDiamond = 7,
-  psSmallDot = 8,
-  psNothing = 9,
-  psLeftTriangle = 10,
-  psRightTriangle = 11,
-};
-extern const char* const SeriesPointerStyleNames[12];
 
 // Where the mark of one point was drawn: the box (LeftTop, Width x Height) and the callout
 // from ArrowFrom (at the point) to ArrowTo (at the box). A Custom position was placed by the

@@ -1,9 +1,5 @@
 #include "series/pointer.h"
 
-#include <array>
-#include <cmath>
-#include <numbers>
-
 #include "canvas/canvas3d.h"
 #include "canvas/gradient.h"
 #include "core/exceptions.h"
@@ -124,15 +120,7 @@ void TSeriesPointer::CalcVerticalMargins(std::int32_t& top, std::int32_t& bottom
 // ---------------------------------------------------------------- Drawing
 
 void TSeriesPointer::PrepareCanvas(TCanvas3D& canvas, TColor color) const {
-  const TChartPen& pen = *Pen();
-  if (pen.Visible())
-    canvas.AssignVisiblePen(pen, pen.Color() == clKivColor ? color : pen.Color());
-  else
-    canvas.SetPenStyle(psClear);
-  const TChartBrush& brush = *Brush();
-  TColor fill = brush.Color();
-  if (fill == clKivColor) fill = brush.Style() == bsSolid ? color : clBlack;
-  canvas.AssignBrush(brush, fill, color);
+  PreparePointerCanvas(canvas, *Pen(), *Brush(), color);
 }
 
 void TSeriesPointer::Draw(TCanvas3D& canvas, bool is3D, int x, int y, TColor color,
@@ -143,169 +131,24 @@ void TSeriesPointer::Draw(TCanvas3D& canvas, bool is3D, int x, int y, TColor col
 
 void TSeriesPointer::DrawPointer(TCanvas3D& canvas, bool is3D, int x, int y, int h, int v, TColor color,
                                  TSeriesPointerStyle style) const {
-  const int left = x - h, right = x + h, top = y - v, bottom = y + v;
-  const int z0 = is3D ? StartZ() : 0;
-  const bool solids = is3D && draw3D_;
-
-  const auto polygon = [&](std::initializer_list<TPoint> points) {
-    const std::span<const TPoint> p(points.begin(), points.size());
-    if (is3D)
-      canvas.PolygonWithZ(p, z0);
-    else
-      canvas.Polygon(p);
-  };
-  const auto line = [&](int x0, int y0, int x1, int y1) {
-    if (is3D)
-      canvas.LineWithZ(x0, y0, x1, y1, z0);
-    else
-      canvas.Line(x0, y0, x1, y1);
-  };
-  const auto cross = [&] {
-    if (is3D) {
-      canvas.VertLine3D(x, top, bottom + 1, z0);
-      canvas.HorizLine3D(left, right + 1, y, z0);
-    } else {
-      canvas.VertLine(x, top, bottom + 1);
-      canvas.HorizLine(left, right + 1, y);
-    }
-  };
-  const auto diagonalCross = [&] {
-    line(left, top, right + 1, bottom + 1);
-    line(right, top, left - 1, bottom + 1);
-  };
-
-  const auto shape = [&]() -> bool {
-    switch (style) {
-      case psRectangle:
-        if (solids)
-          canvas.Cube(left, right, top, bottom, z0, EndZ(), dark3D_);
-        else if (is3D)
-          canvas.RectangleWithZ({left, top, right, bottom}, z0);
-        else
-          canvas.Rectangle(left, top, right + 1, bottom + 1);
-        break;
-      case psCircle:
-        if (solids && canvas.SupportsFullRotation())
-          canvas.Sphere(x, y, MiddleZ(), h);
-        else if (is3D)
-          canvas.EllipseWithZ(left, top, right, bottom, z0);
-        else
-          canvas.Ellipse(left, top, right, bottom);
-        break;
-      case psTriangle:
-        if (solids)
-          canvas.Pyramid(true, left, top, right, bottom, z0, EndZ(), dark3D_);
-        else
-          polygon({{left, bottom}, {right, bottom}, {x, top}});
-        break;
-      case psDownTriangle:
-        if (solids)
-          canvas.Pyramid(true, left, bottom, right, top, z0, EndZ(), dark3D_);
-        else
-          polygon({{left, top}, {right, top}, {x, bottom}});
-        break;
-      case psLeftTriangle:
-        polygon({{left, y}, {right, bottom}, {right, top}});
-        break;
-      case psRightTriangle:
-        polygon({{right, y}, {left, bottom}, {left, top}});
-        break;
-      case psCross:
-        cross();
-        break;
-      case psDiagCross:
-        diagonalCross();
-        break;
-      case psStar:
-        cross();
-        diagonalCross();
-        break;
-      case psDiamond:
-        polygon({{left, y}, {x, top}, {right, y}, {x, bottom}});
-        break;
-      case psSmallDot: {
-        const TColor dot = canvas.Brush().Color;
-        if (is3D)
-          canvas.SetPixels3D(x, y, MiddleZ(), dot);
-        else
-          canvas.SetPixel(x, y, dot);
-        return false;
-      }
-      case psNothing:
-        return false;
-    }
-    return true;
-  };
-  if (!shape()) return;
-
-  if (gradient_->Visible() && style != psCross && style != psDiagCross && style != psStar) {
-    const gdi::Pen pen = canvas.Pen();
-    const int penWidth = canvas.PenClear() ? 0 : std::max(1, pen.Width);
-    DrawGradient(canvas, is3D, {left + penWidth, top + penWidth, right, bottom}, color, style, x, y, h, v);
-    if (penWidth > 0 && !solids) {
-      // The fill reaches over the outline's right and bottom edges: outline once more.
-      canvas.SetPen(pen);
-      canvas.SetBrushStyle(bsClear);
-      shape();
-    }
+  TPointerShape shape;
+  shape.Style = style;
+  shape.X = x;
+  shape.Y = y;
+  shape.HorizSize = h;
+  shape.VertSize = v;
+  shape.Is3D = is3D;
+  shape.StartZ = is3D ? StartZ() : 0;
+  shape.MiddleZ = MiddleZ();
+  shape.EndZ = EndZ();
+  shape.Solids = draw3D_;
+  shape.Dark3D = dark3D_;
+  if (gradient_->Visible()) {
+    // The gradient ends in the point's colour unless the whole gradient is the pointer's.
+    shape.Gradient = gradient_.get();
+    if (!fullGradient_) shape.GradientEnd = color;
   }
-}
-
-void TSeriesPointer::DrawGradient(TCanvas3D& canvas, bool is3D, const TRect& rect, TColor color,
-                                  TSeriesPointerStyle style, int x, int y, int h, int v) const {
-  TKivGradient gradient;
-  gradient.Assign(*gradient_);
-  if (!fullGradient_) gradient.SetEndColor(color);
-
-  // The outline the fill is clipped to, in chart coordinates.
-  const int left = x - h, right = x + h, top = y - v, bottom = y + v;
-  std::vector<TPoint> shape;
-  switch (style) {
-    case psTriangle:
-      shape = {{left, bottom}, {right, bottom}, {x, top}};
-      break;
-    case psDownTriangle:
-      shape = {{left, top}, {right, top}, {x, bottom}};
-      break;
-    case psLeftTriangle:
-      shape = {{left, y}, {right, bottom}, {right, top}};
-      break;
-    case psRightTriangle:
-      shape = {{right, y}, {left, bottom}, {left, top}};
-      break;
-    case psDiamond:
-      shape = {{left, y}, {x, top}, {right, y}, {x, bottom}};
-      break;
-    case psCircle: {
-      constexpr int kSteps = 64;
-      shape.reserve(kSteps);
-      for (int i = 0; i < kSteps; ++i) {
-        const double a = 2 * std::numbers::pi * i / kSteps;
-        shape.push_back({x + Round(h * std::cos(a)), y + Round(v * std::sin(a))});
-      }
-      break;
-    }
-    default:
-      break;
-  }
-
-  TCanvasGradientSink sink(canvas);
-  const int z = is3D ? StartZ() : 0;
-  if (is3D)
-    for (TPoint& p : shape) canvas.Calc3DPoint(p, z);
-  if (is3D && !canvas.IsOrthogonal()) {
-    // The projected corners of the rectangle, clipped to the projected shape.
-    const TFourPoints corners = canvas.FourPointsFromRect(rect, z);
-    const TPoint quad[4] = {corners[0], corners[1], corners[2], corners[3]};
-    if (!shape.empty()) sink.ClipPolygon(shape.data(), static_cast<int>(shape.size()));
-    gradient.DrawPolygon(sink, quad);
-    if (!shape.empty()) sink.UnClip();
-    return;
-  }
-  const TRect area = is3D ? canvas.CalcRect3D(rect, z) : rect;
-  if (!shape.empty()) sink.ClipPolygon(shape.data(), static_cast<int>(shape.size()));
-  gradient.Draw(sink, area);
-  if (!shape.empty()) sink.UnClip();
+  DrawPointerShape(canvas, shape);
 }
 
 }  // namespace kiv

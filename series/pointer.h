@@ -77,8 +77,6 @@ class TSeriesPointer : public TKivCustomShapeBrushPen {
   void Assign(const TPersistent& source) override;
 
  private:
-  void DrawGradient(TCanvas3D& canvas, bool is3D, const TRect& rect, TColor color, TSeriesPointerStyle style,
-                    int x, int y, int h, int v) const;
   std::int32_t StartZ() const;
   std::int32_t MiddleZ() const;
   std::int32_t EndZ() const;

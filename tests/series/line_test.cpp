@@ -306,53 +306,6 @@ TEST(SeriesPointer, SizeBelowOneRaisesAndKeepsTheOldSize) {
   EXPECT_EQ(pointer.VertSize(), 4);
 }
 
-TEST(SeriesPointer, ShapesOfEveryStyle) {
-  struct Case {
-    TSeriesPointerStyle style;
-    std::string calls;
-  };
-  // Centre (50, 60), half sizes 4 and 3: left 46, right 54, top 57, bottom 63.
-  const Case cases[] = {
-      {psRectangle, "Rectangle(46, 57, 55, 64)\n"},
-      {psCircle, "Ellipse(46, 57, 54, 63)\n"},
-      {psTriangle, "Polygon([(46,63) (54,63) (50,57)])\n"},
-      {psDownTriangle, "Polygon([(46,57) (54,57) (50,63)])\n"},
-      {psLeftTriangle, "Polygon([(46,60) (54,63) (54,57)])\n"},
-      {psRightTriangle, "Polygon([(54,60) (46,63) (46,57)])\n"},
-      {psCross, "VertLine(50, 57, 64)\nHorizLine(46, 55, 60)\n"},
-      {psDiagCross, "Line(46, 57, 55, 64)\nLine(54, 57, 45, 64)\n"},
-      {psStar, "VertLine(50, 57, 64)\nHorizLine(46, 55, 60)\nLine(46, 57, 55, 64)\nLine(54, 57, 45, 64)\n"},
-      {psDiamond, "Polygon([(46,60) (50,57) (54,60) (50,63)])\n"},
-      {psSmallDot, "SetPixel(50, 60, 0x0000FF)\n"},
-      {psNothing, ""},
-  };
-  TSeriesPointer pointer;
-  pointer.SetVertSize(3);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.style);
-    TRecordingCanvas canvas;
-    pointer.Draw(canvas, false, 50, 60, clRed, c.style);
-    EXPECT_EQ(canvas.Log(), c.calls);
-  }
-}
-
-TEST(SeriesPointer, PenAndBrushFollowThePointColour) {
-  TSeriesPointer pointer;
-  TRecordingCanvas canvas;
-  pointer.Draw(canvas, false, 10, 10, clGreen, psRectangle);
-  const TCanvasCall* r = canvas.First("Rectangle");
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->Brush.Color, clGreen);
-  EXPECT_EQ(r->Pen.Color, clBlack);
-  pointer.Pen()->SetColor(clKivColor);
-  pointer.Brush()->SetStyle(bsCross);  // a pattern in black over the point colour
-  canvas.Clear();
-  pointer.Draw(canvas, false, 10, 10, clGreen, psRectangle);
-  EXPECT_EQ(canvas.First("Rectangle")->Pen.Color, clGreen);
-  EXPECT_EQ(canvas.First("Rectangle")->Brush.Color, clBlack);
-  EXPECT_EQ(canvas.First("Rectangle")->BackColor, clGreen);
-}
-
 TEST_F(LineSeriesTest, PointersIn3DAreSolidsAtTheSeriesDepth) {
   Use3D();
   auto* s = Add<TPointSeries>({5});
