@@ -15,8 +15,4 @@ void RegisterAttributeClasses() {
                    &TKivGradient::Info, &TKivFontGradient::Info, &TKivShadow::Info, &TView3DOptions::Info});
 }
 
-namespace {
-const bool registered = (RegisterAttributeClasses(), true);
-}  // namespace
-
 }  // namespace kiv

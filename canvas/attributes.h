@@ -4,7 +4,7 @@
 namespace kiv {
 
 // Registers every attribute class (pens and presets, brush, font, gradients, shadow, 3D
-// options). Runs at load time; calling it again does no harm.
+// options). RegisterAll (control/register_all.h) calls it; calling it again does no harm.
 void RegisterAttributeClasses();
 
 }  // namespace kiv

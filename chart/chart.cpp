@@ -5,6 +5,7 @@
 
 #include "canvas/canvas3d.h"
 #include "canvas/geometry.h"
+#include "chart/factory.h"
 #include "core/propbuild.h"
 #include "engine/axis.h"
 
@@ -48,10 +49,6 @@ void RegisterChartClasses() {
                    &TChartBackWall::Info, &TChartRightWall::Info});
 }
 
-namespace {
-const bool registered = (RegisterChartClasses(), true);
-}  // namespace
-
 // ---- Construction ------------------------------------------------------------------------------
 
 TCustomChart::TCustomChart(TComponent* owner)
@@ -63,8 +60,10 @@ TCustomChart::TCustomChart(TComponent* owner)
   legend_ = std::make_unique<TChartLegend>(this, this);
 }
 
-TChart::TChart(TComponent* owner) : TCustomChart(owner) {
-  if (owner && owner->IsDesigning()) Title()->SetText({ClassInfo().Name});
+TChart::TChart(TComponent* owner) : TChart(owner, Info) {}
+
+TChart::TChart(TComponent* owner, const TClassInfo& ownClass) : TCustomChart(owner) {
+  if (owner && owner->IsDesigning()) Title()->SetText({ownClass.Name});
 }
 
 TCustomChart::~TCustomChart() {
@@ -130,6 +129,12 @@ void TCustomChart::Assign(const TPersistent& source) {
 }
 
 // ---- Series -----------------------------------------------------------------------------------
+
+TChartSeries* TCustomChart::AddSeries(const TClassInfo& seriesClass) {
+  std::unique_ptr<TChartSeries> series(NewSeriesOfClass(seriesClass, Owner()));
+  TCustomAxisPanel::AddSeries(series.get());
+  return series.release();
+}
 
 TChartSeries* TCustomChart::FirstActiveSeries() const {
   for (TChartSeries* s : SeriesList())

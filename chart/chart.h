@@ -69,6 +69,10 @@ class TCustomChart : public TCustomAxisPanel {
   TColor GetBackColor() const override;
 
   // ---- Series
+  using TCustomAxisPanel::AddSeries;
+  // A new series of the class, owned by the chart's owner, appended to the list. Raises
+  // "Cannot create %s" for a class that is not a creatable series class.
+  TChartSeries* AddSeries(const TClassInfo& seriesClass);
   // The first active series in list order; null when none.
   TChartSeries* FirstActiveSeries() const;
   // No series active, or one active series uses axes.
@@ -129,12 +133,17 @@ class TChart : public TCustomChart {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
-  // Created in design state, its title reads the class name.
+  // Created in design state (its owner is designing), its title reads the class name.
   explicit TChart(TComponent* owner = nullptr);
+
+ protected:
+  // Classes derived from TChart pass their own description, whose name the design-state
+  // title shows (a constructor cannot ask the object for its final class).
+  TChart(TComponent* owner, const TClassInfo& ownClass);
 };
 
-// Registers the chart classes by name (chart, legend, titles, walls). Runs at load time;
-// calling it again does no harm.
+// Registers the chart classes by name (chart, legend, titles, walls). RegisterAll
+// (control/register_all.h) calls it; calling it again does no harm.
 void RegisterChartClasses();
 
 }  // namespace kiv

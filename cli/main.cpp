@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/demo.h"
+#include "control/register_all.h"
 
 namespace kiv::cli {
 
@@ -50,6 +51,7 @@ bool RegisterDemo(const char* name, DemoRenderer render) {
 
 int main(int argc, char** argv) {
   using namespace kiv::cli;
+  kiv::RegisterAll();
   if (argc < 2) {
     Usage();
     return 2;

@@ -6,24 +6,12 @@
 
 namespace kiv {
 
-constinit const TClassInfo TChartChart::Info{.Name = "TChartChart",
-                                             .Parent = &TCustomKivPanelExtended::Info,
-                                             .Create = prop::NewOwned<TChartChart>,
-                                             .Props = {}};
+constinit const TClassInfo TChartChart::Info{
+    .Name = "TChartChart", .Parent = &TChart::Info, .Create = prop::NewOwned<TChartChart>, .Props = {}};
 
-TChartChart::TChartChart(TComponent* owner) : TCustomKivPanelExtended(owner) {}
+TChartChart::TChartChart(TComponent* owner) : TChart(owner, Info) {}
 
-void TChartChart::SetTitleText(const std::string& text) {
-  if (titleText_ == text) return;
-  titleText_ = text;
-  Invalidate();
-}
-
-void TChartChart::SetClipPoints(bool v) {
-  if (clipPoints_ == v) return;
-  clipPoints_ = v;
-  Invalidate();
-}
+TChartChart::TChartChart(TComponent* owner, const TClassInfo& ownClass) : TChart(owner, ownClass) {}
 
 namespace {
 std::unique_ptr<TChartChart> DefaultFactory() { return std::make_unique<TChartChart>(); }

@@ -1,17 +1,17 @@
-// The chart a control hosts. It is made by a replaceable factory, so that the control
-// works with any chart class derived from this one (tests give it charts that fail).
+// The chart a control hosts: the full chart with a reference back to its control. It is made
+// by a replaceable factory, so that the control works with any chart class derived from this
+// one (tests give it charts that fail).
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "panel/panel.h"
+#include "chart/chart.h"
 
 namespace kiv {
 
 class TTChart;
 
-class TChartChart : public TCustomKivPanelExtended {
+class TChartChart : public TChart {
  public:
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
@@ -25,18 +25,13 @@ class TChartChart : public TCustomKivPanelExtended {
   bool IEPrintWithPage() const { return ieprintWithPage_; }
   void SetIEPrintWithPage(bool v) { ieprintWithPage_ = v; }
 
-  // The text of the chart's title, one line per entry separated by line breaks.
-  virtual std::string TitleText() const { return titleText_; }
-  virtual void SetTitleText(const std::string& text);
-  // Series points are clipped to the chart rectangle.
-  virtual bool ClipPoints() const { return clipPoints_; }
-  virtual void SetClipPoints(bool v);
+ protected:
+  // For classes derived from this one: a chart created in design state shows their name.
+  TChartChart(TComponent* owner, const TClassInfo& ownClass);
 
  private:
   TTChart* control_ = nullptr;
   bool ieprintWithPage_ = false;
-  std::string titleText_;
-  bool clipPoints_ = true;
 };
 
 using TChartFactory = std::unique_ptr<TChartChart> (*)();

@@ -7,6 +7,7 @@
 #include "canvas/canvas3d.h"
 #include "control/antialias.h"
 #include "control/messages.h"
+#include "control/register_all.h"
 #include "core/exceptions.h"
 #include "panel/chartlink.h"
 #include "platform/com/guarded.h"
@@ -90,6 +91,7 @@ void TTChart::SetImportLoader(TImportLoader loader) { ImportLoader() = std::move
 // ---- Start-up -----------------------------------------------------------------------------
 
 TTChart::TTChart() {
+  RegisterAll();
   timer_ = std::make_unique<win::Timer>();
   timer_->OnTimer = [this] {
     if (events_) events_->OnTimer();
@@ -101,7 +103,7 @@ TTChart::TTChart() {
   chart_->SetControl(this);
   chart_->SetIEPrintWithPage(false);
   SetUseAntiAlias(false);
-  chart_->SetTitleText(MsgDefaultTitle);
+  chart_->Title()->SetText({MsgDefaultTitle});
   chart_->OnAfterDraw = [this](TPersistent*) { ChartAfterDraw(); };
 }
 

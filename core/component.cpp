@@ -61,6 +61,35 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return nullptr;
 }
 
+int TComponent::ComponentIndex() const {
+  if (!owner_) return -1;
+  const auto& list = owner_->components_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TComponent::SetComponentIndex(int index) {
+  if (!owner_) return;
+  auto& list = owner_->components_;
+  const int count = static_cast<int>(list.size());
+  index = std::clamp(index, 0, count - 1);
+  const int current = ComponentIndex();
+  if (current == index) return;
+  list.erase(list.begin() + current);
+  list.insert(list.begin() + index, this);
+}
+
+void TComponent::ExchangeComponentIndexes(TComponent* a, TComponent* b) {
+  if (!a || !b || a == b) return;
+  if (a->owner_ && a->owner_ == b->owner_) {
+    auto& list = a->owner_->components_;
+    std::iter_swap(std::find(list.begin(), list.end(), a), std::find(list.begin(), list.end(), b));
+    return;
+  }
+  const int ia = a->ComponentIndex(), ib = b->ComponentIndex();
+  if (ib >= 0) a->SetComponentIndex(ib);
+  if (ia >= 0) b->SetComponentIndex(ia);
+}
+
 void TComponent::InsertComponent(TComponent* component) {
   if (!component || component->owner_ == this) return;
   if (component->owner_) component->owner_->RemoveComponent(component);

@@ -40,6 +40,13 @@ class TComponent : public TPersistent {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* FindComponent(std::string_view name) const;
 
+  // The position in the owner's list of components (the order in which they are stored);
+  // -1 without an owner. Setting it moves the component there, clamped to the list.
+  int ComponentIndex() const;
+  void SetComponentIndex(int index);
+  // Swaps the places of two components in their owners' lists (the same owner or not).
+  static void ExchangeComponentIndexes(TComponent* a, TComponent* b);
+
   // Moves an owned component in or out of this owner's list.
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);

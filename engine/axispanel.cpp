@@ -438,6 +438,8 @@ void TCustomAxisPanel::UncountSeriesColor(const TChartSeries* series) {
 void TCustomAxisPanel::ExchangeSeries(std::int32_t index1, std::int32_t index2) {
   if (index1 < 0 || index2 < 0 || index1 >= SeriesCount() || index2 >= SeriesCount()) return;
   std::swap(seriesList_[index1], seriesList_[index2]);
+  // The stored order of the components follows the drawing order.
+  TComponent::ExchangeComponentIndexes(seriesList_[index1], seriesList_[index2]);
   BroadcastSeriesEvent(sekExchanged, nullptr);
   Invalidate();
 }

@@ -143,6 +143,7 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   TChartSeries* AddSeries(TChartSeries* series);
   // Takes the series out of the list; the series object survives.
   void RemoveSeries(TChartSeries* series);
+  // Swaps two series in the list and in their owners' component lists (the stored order).
   void ExchangeSeries(std::int32_t index1, std::int32_t index2);
   void ExchangeSeries(TChartSeries* series1, TChartSeries* series2);
   // Detaches and destroys every series, or only those of a class (and its descendants).

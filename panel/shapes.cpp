@@ -330,8 +330,4 @@ void TKivCustomShape::DrawRectRotated(TCanvas3D& canvas, const TRect& rect, doub
 
 void RegisterShapeClasses() { RegisterClasses({&TKivShape::Info}); }
 
-namespace {
-const bool registered = (RegisterShapeClasses(), true);
-}  // namespace
-
 }  // namespace kiv

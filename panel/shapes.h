@@ -160,7 +160,8 @@ class TKivShape : public TKivCustomShape {
   using TKivCustomShape::TKivCustomShape;
 };
 
-// Registers the shape classes by name. Runs at load time; calling it again does no harm.
+// Registers the shape classes by name. RegisterAll (control/register_all.h) calls it; calling it
+// again does no harm.
 void RegisterShapeClasses();
 
 // The check box of legend items and list rows: an 11-pixel box with its top-left corner at

@@ -2,6 +2,12 @@
 
 namespace kiv {
 
+std::string KivMsg_KindLine = "Line";
+std::string KivMsg_KindArea = "Area";
+std::string KivMsg_KindPoint = "Point";
+std::string KivMsg_KindHorizLine = "Horizontal\rLine";
+std::string KivMsg_KindHorizArea = "Horizontal\rArea";
+
 std::string KivMsg_GalleryNormal = "Normal";
 std::string KivMsg_GalleryStairs = "Stairs";
 std::string KivMsg_GalleryPoints = "Points";

@@ -1,4 +1,4 @@
-// Message texts of the series kinds: the captions of their gallery variants. Each is a
+// Message texts of the series kinds: the captions of the kinds and of their gallery variants. Each is a
 // process-wide string holding its English text, set at start-up, so that a translation can
 // replace it.
 #pragma once
@@ -6,6 +6,13 @@
 #include <string>
 
 namespace kiv {
+
+// Gallery captions of the kinds; a carriage return splits a caption into two lines.
+extern std::string KivMsg_KindLine;
+extern std::string KivMsg_KindArea;
+extern std::string KivMsg_KindPoint;
+extern std::string KivMsg_KindHorizLine;
+extern std::string KivMsg_KindHorizArea;
 
 // Gallery variants (entry 0 of every kind changes nothing).
 extern std::string KivMsg_GalleryNormal;

@@ -160,14 +160,18 @@ TEST_F(ChartFixture, BottomLegendSitsTopPosPercentRightOfCentre) {
   EXPECT_EQ(r.left, Round(10 * (bounds.Width() - w) / 100.0) + centre - w / 2);
 }
 
-TEST_F(ChartFixture, ExchangingSeriesChangesTheDrawingOrder) {
+TEST_F(ChartFixture, ExchangingSeriesChangesTheDrawingAndStoredOrder) {
   TChartSeries* a = Add(1);
   TChartSeries* b = Add(1);
   SeriesEvents events;
   chart.AddListener(&events);
+  const int storedA = a->ComponentIndex(), storedB = b->ComponentIndex();
   chart.ExchangeSeries(0, 1);
   EXPECT_EQ(chart.Series(0), b);
   EXPECT_EQ(chart.Series(1), a);
+  // The stored order of the owner's components follows.
+  EXPECT_EQ(b->ComponentIndex(), storedA);
+  EXPECT_EQ(a->ComponentIndex(), storedB);
   ASSERT_FALSE(events.kinds.empty());
   EXPECT_EQ(events.kinds.back(), sekExchanged);
   chart.RemoveListener(&events);
@@ -394,6 +398,7 @@ TEST_F(ChartFixture, WallsIn2D) {
 }
 
 TEST(Chart, RegisteredByName) {
+  RegisterChartClasses();
   const TClassInfo* info = FindClass("TChart");
   ASSERT_NE(info, nullptr);
   ASSERT_TRUE(info->Create);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "canvas/canvas3d.h"
 #include "control/antialias.h"
@@ -10,10 +14,12 @@
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
+#include "platform/image/image.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/event_loop.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
+#include "series/line.h"
 
 namespace kiv {
 namespace {
@@ -22,6 +28,15 @@ using com::ComPtr;
 using com::MakeCom;
 
 const TColor kFace = gdi::ColorToRGB(clBtnFace);
+
+// Writes a picture for people to look at.
+void WriteTestPicture(const gdi::Bitmap& bitmap, const std::string& name) {
+  const char* env = std::getenv("KIV_TEST_OUT");
+  const std::filesystem::path dir =
+      env != nullptr ? env : std::filesystem::temp_directory_path() / "kiv-test-out";
+  std::filesystem::create_directories(dir);
+  image::WritePng(bitmap, (dir / name).string());
+}
 
 struct Sink final : com::ComObject<ITChartEvents> {
   int afterDraw = 0;
@@ -58,7 +73,7 @@ class Dialogs {
 TEST(Control, StartUp) {
   ComPtr<TTChart> control = MakeCom<TTChart>();
   TChartChart& chart = control->Chart();
-  EXPECT_EQ(chart.TitleText(), "Kivplot");
+  EXPECT_EQ(chart.Title()->Text(), std::vector<std::string>{"Kivplot"});
   EXPECT_EQ(chart.Control(), control.Get());
   EXPECT_FALSE(chart.IEPrintWithPage());
   EXPECT_FALSE(control->UseAntiAlias());
@@ -75,6 +90,52 @@ TEST(Control, StartUp) {
   control->get_AutoRepaint(&autoRepaint);
   EXPECT_EQ(autoRepaint, com::VARIANT_TRUE);  // automation true is -1
   EXPECT_EQ(control->get_AutoRepaint(nullptr), com::E_POINTER);
+}
+
+// Whether a pixel inside the rectangle passes the test.
+template <class Test>
+bool Finds(const gdi::Bitmap& bitmap, const TRect& r, Test test) {
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, bitmap.Height()); ++y)
+    for (int x = std::max(r.left, 0); x < std::min(r.right, bitmap.Width()); ++x)
+      if (test(bitmap.GetPixel(x, y))) return true;
+  return false;
+}
+
+TEST(Control, DrawsTheHostedChartWithTitleAxesAndSeries) {
+  ComPtr<TTChart> control = MakeCom<TTChart>();
+  TChartChart& chart = control->Chart();
+  chart.SetView3D(false);
+  auto* line = static_cast<TLineSeries*>(chart.AddSeries(TLineSeries::Info));
+  line->LinePen()->SetWidth(3);
+  for (int i = 0; i < 10; ++i) line->AddXY(i, (i * 7) % 10);
+  gdi::Bitmap target(400, 250, clWhite);
+  gdi::BitmapDevice dc(target);
+  ASSERT_EQ(control->Draw(&dc, 0, 0, 400, 250), com::S_OK);
+  WriteTestPicture(target, "control-line.png");
+
+  const TRect r = chart.ChartRect();
+  ASSERT_GT(r.top, 10);
+  // The title "Kivplot" in blue (smoothed text) above the chart rectangle.
+  EXPECT_TRUE(Finds(target, {r.left, 0, r.right, r.top},
+                    [](TColor c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }));
+  // The left and bottom axis lines.
+  const TColor axis = target.GetPixel(r.left - 1, (r.top + r.bottom) / 2);
+  EXPECT_EQ(axis, clBlack);
+  EXPECT_EQ(target.GetPixel((r.left + r.right) / 2, r.bottom), clBlack);
+  // The line in its palette colour (red) through the middle point.
+  EXPECT_EQ(line->SeriesColor(), clRed);
+  EXPECT_EQ(target.GetPixel(line->CalcXPos(5), line->CalcYPos(5)), clRed);
+  // And its legend item to the right of the chart rectangle.
+  EXPECT_TRUE(Finds(target, {r.right + 1, r.top, 400, r.bottom}, [](TColor c) { return c == clRed; }));
+}
+
+TEST(Control, DesignStateTitleNamesTheHostedClass) {
+  TComponent designer;
+  designer.SetDesigning(true);
+  TChartChart hosted(&designer);
+  TChart plain(&designer);
+  EXPECT_EQ(hosted.Title()->Caption(), "TChartChart");
+  EXPECT_EQ(plain.Title()->Caption(), "TChart");
 }
 
 TEST(Control, DispatchRequestsReachTheChartInterface) {
@@ -296,17 +357,17 @@ TEST(ControlVerbs, TextsAndActions) {
   EXPECT_EQ(dialogs.shown[2].Text, "Cannot import Kivplot from missing.kiv");
   EXPECT_EQ(dialogs.shown[3].Value, "KivplotX6.hlp");
   EXPECT_EQ(dialogs.shown[4].Caption, "About Kivplot");
-  EXPECT_EQ(control->Chart().TitleText(), "Kivplot");  // a failed import leaves the chart
+  EXPECT_EQ(control->Chart().Title()->Caption(), "Kivplot");  // a failed import leaves the chart
 
   TTChart::SetImportLoader([](TChartChart& chart, const std::string& source, bool isUrl) {
-    chart.SetTitleText(source + (isUrl ? " (web)" : ""));
+    chart.Title()->SetCaption(source + (isUrl ? " (web)" : ""));
   });
   Dialogs web([](win::DialogRequest& r) {
     r.Value = "HTTP://example.org/chart.kiv";
     return win::mrOk;
   });
   control->DoVerb(3);
-  EXPECT_EQ(control->Chart().TitleText(), "HTTP://example.org/chart.kiv (web)");
+  EXPECT_EQ(control->Chart().Title()->Caption(), "HTTP://example.org/chart.kiv (web)");
   TTChart::SetImportLoader({});
 }
 

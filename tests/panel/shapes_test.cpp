@@ -143,6 +143,7 @@ TEST(ShapeClass, PublishesItsSettingsInDeclarationOrder) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"Brush", "Frame", "Visible", "Bevel", "BevelWidth", "Color", "Font",
                                       "Shadow", "ShapeStyle", "Transparency", "Transparent", "Gradient"}));
+  RegisterShapeClasses();
   auto shape = CreateClass("TKivShape");
   ASSERT_NE(shape, nullptr);
   EXPECT_TRUE(shape->InheritsFrom(TKivCustomShape::Info));
