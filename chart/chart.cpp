@@ -253,7 +253,7 @@ void TCustomChart::PrepareWall(TCustomChartWall& wall) {
   if (wall.Transparent())
     c.SetBrushStyle(bsClear);
   else
-    SetBrushCanvas(wall.Color(), *wall.Brush(), GetBackColor());
+    SetBrushCanvas(wall.Color(), *wall.Brush(), wall.Brush()->Color());
 }
 
 // Unless the wall is transparent: captures the area under the projected corners for its

@@ -275,6 +275,34 @@ TEST_F(ChartFixture, WallsIn3DBehindTheSeries) {
   EXPECT_LT(left, bottom);
 }
 
+TEST_F(ChartFixture, HatchedWallsShowTheirBrushColourBehindTheHatch) {
+  Add(5);
+  chart.SetColor(clWhite);
+  for (TCustomChartWall* wall :
+       {static_cast<TCustomChartWall*>(chart.BackWall()), static_cast<TCustomChartWall*>(chart.LeftWall())}) {
+    wall->SetTransparent(false);
+    wall->SetColor(clYellow);
+    wall->Brush()->SetStyle(bsDiagCross);
+    wall->Brush()->SetColor(clNavy);
+  }
+  struct Case {
+    bool view3D;
+    const char* call;
+  };
+  for (const Case& c : {Case{false, "Rectangle"}, Case{true, "RectangleZ"}}) {
+    SCOPED_TRACE(c.call);
+    chart.SetView3D(c.view3D);
+    DrawChart();
+    // The first such call after the legend.
+    const int index = IndexOf(c.call, IndexOf("End2D"));
+    ASSERT_GE(index, 0);
+    const TCanvasCall* wall = &canvas->Calls()[index];
+    EXPECT_EQ(wall->Brush.Color, clYellow);
+    EXPECT_EQ(wall->BackMode, cbmOpaque);
+    EXPECT_EQ(wall->BackColor, clNavy);
+  }
+}
+
 TEST_F(ChartFixture, LeftWallFacingTheViewerIsDrawnLast) {
   Add(5);
   chart.SetView3D(true);
