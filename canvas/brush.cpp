@@ -4,9 +4,6 @@
 
 namespace kiv {
 
-const char* const BrushStyleNames[8] = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
-                                        "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
-
 namespace {
 
 using B = TChartBrush;

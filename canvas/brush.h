@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "canvas/picture.h"
@@ -21,7 +22,10 @@ enum TBrushStyle : std::uint8_t {
   bsDiagCross
 };
 
-extern const char* const BrushStyleNames[8];
+inline constexpr const char* BrushStyleNames[] = {"bsSolid",    "bsClear",     "bsHorizontal",
+                                                  "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                                  "bsCross",    "bsDiagCross"};
+static_assert(std::size(BrushStyleNames) == bsDiagCross + 1);
 
 // A brush: colour (by default the owner's colour, clKivColor), style, and an image that,
 // when it holds a graphic, fills as a pattern instead.

@@ -21,8 +21,6 @@ bool SystemLanguageIsJapanese() {
 
 }  // namespace
 
-const char* const FontStyleNames[4] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-
 std::string DefaultFontName = SystemLanguageIsJapanese() ? "MS Sans Serif" : "Arial";
 int DefaultFontSize = 8;
 

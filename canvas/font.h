@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = std::uint8_t;
 constexpr TFontStyles FontStyle(TFontStyle s) { return static_cast<TFontStyles>(1u << s); }
 
-extern const char* const FontStyleNames[4];
+inline constexpr const char* FontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+static_assert(std::size(FontStyleNames) == fsStrikeOut + 1);
 
 // The default font, set at load time from the system's language: "Arial" at 8 points, or
 // "MS Sans Serif" on systems whose primary language is Japanese.

@@ -9,10 +9,6 @@
 
 namespace kiv {
 
-const char* const GradientDirectionNames[8] = {"gdTopBottom",      "gdBottomTop",  "gdLeftRight",
-                                               "gdRightLeft",      "gdFromCenter", "gdFromTopLeft",
-                                               "gdFromBottomLeft", "gdRadial"};
-
 namespace {
 
 using G = TCustomKivGradient;

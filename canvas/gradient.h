@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/notify.h"
 #include "core/types.h"
@@ -20,7 +21,10 @@ enum TGradientDirection : std::uint8_t {
   gdRadial
 };
 
-extern const char* const GradientDirectionNames[8];
+inline constexpr const char* GradientDirectionNames[] = {"gdTopBottom",      "gdBottomTop",  "gdLeftRight",
+                                                         "gdRightLeft",      "gdFromCenter", "gdFromTopLeft",
+                                                         "gdFromBottomLeft", "gdRadial"};
+static_assert(std::size(GradientDirectionNames) == gdRadial + 1);
 
 // Where a gradient fill draws. Rectangles follow the device conventions: right and bottom
 // are excluded.

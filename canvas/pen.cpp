@@ -4,14 +4,6 @@
 
 namespace kiv {
 
-const char* const PenStyleNames[7] = {"psSolid",      "psDash",  "psDot",        "psDashDot",
-                                      "psDashDotDot", "psClear", "psInsideFrame"};
-const char* const PenModeNames[16] = {"pmBlack",       "pmWhite",      "pmNop",         "pmNot",
-                                      "pmCopy",        "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
-                                      "pmMergeNotPen", "pmMaskNotPen", "pmMerge",       "pmNotMerge",
-                                      "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
-const char* const PenEndStyleNames[3] = {"esRound", "esSquare", "esFlat"};
-
 namespace {
 
 using P = TChartPen;

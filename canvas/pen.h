@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/notify.h"
 #include "core/types.h"
@@ -32,9 +33,16 @@ enum TPenMode : std::uint8_t {
 // Line caps of pens at least 2 pixels wide.
 enum TPenEndStyle : std::uint8_t { esRound, esSquare, esFlat };
 
-extern const char* const PenStyleNames[7];
-extern const char* const PenModeNames[16];
-extern const char* const PenEndStyleNames[3];
+inline constexpr const char* PenStyleNames[] = {"psSolid",      "psDash",  "psDot",        "psDashDot",
+                                                "psDashDotDot", "psClear", "psInsideFrame"};
+static_assert(std::size(PenStyleNames) == psInsideFrame + 1);
+inline constexpr const char* PenModeNames[] = {
+    "pmBlack",       "pmWhite",      "pmNop",         "pmNot",        "pmCopy",  "pmNotCopy",
+    "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
+    "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
+static_assert(std::size(PenModeNames) == pmNotXor + 1);
+inline constexpr const char* PenEndStyleNames[] = {"esRound", "esSquare", "esFlat"};
+static_assert(std::size(PenEndStyleNames) == esFlat + 1);
 
 // A pen: colour, width, style and mode, plus visibility, the one-pixel alternate-dot style
 // and the end style. Each pen remembers its default Visible and EndStyle (per class, and an

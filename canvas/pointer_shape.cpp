@@ -13,11 +13,6 @@
 
 namespace kiv {
 
-const char* const SeriesPointerStyleNames[12] = {
-    "psRectangle", "psCircle",  "psTriangle", "psDownTriangle", "psCross",        "psDiagCross",
-    "psStar",      "psDiamond", "psSmallDot", "psNothing",      "psLeftTriangle", "psRightTriangle"};
-static_assert(std::size(SeriesPointerStyleNames) == psRightTriangle + 1);
-
 namespace {
 
 // The outline a gradient fill is clipped to, in chart coordinates; empty for the rectangle.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/types.h"
 
@@ -29,7 +30,10 @@ enum TSeriesPointerStyle : std::uint8_t {
   psLeftTriangle = 10,
   psRightTriangle = 11,
 };
-extern const char* const SeriesPointerStyleNames[12];
+inline constexpr const char* SeriesPointerStyleNames[] = {
+    "psRectangle", "psCircle",  "psTriangle", "psDownTriangle", "psCross",        "psDiagCross",
+    "psStar",      "psDiamond", "psSmallDot", "psNothing",      "psLeftTriangle", "psRightTriangle"};
+static_assert(std::size(SeriesPointerStyleNames) == psRightTriangle + 1);
 
 // Where and how one marker is drawn.
 struct TPointerShape {

@@ -15,8 +15,6 @@ namespace {
 
 using CC = TCustomChart;
 
-constexpr const char* kMouseButtonNames[3] = {"mbLeft", "mbRight", "mbMiddle"};
-
 // The chart's own published properties; the axis panel and the panel publish theirs.
 constexpr TPropInfo kChartProps[] = {
     prop::Object<CC, &CC::BackWall, &CC::SetBackWall>("BackWall", TChartBackWall::Info),
@@ -26,7 +24,7 @@ constexpr TPropInfo kChartProps[] = {
     prop::Object<CC, &CC::LeftWall, &CC::SetLeftWall>("LeftWall", TChartWall::Info),
     prop::Object<CC, &CC::Legend, &CC::SetLegend>("Legend", TChartLegend::Info),
     prop::Object<CC, &CC::RightWall, &CC::SetRightWall>("RightWall", TChartRightWall::Info),
-    prop::Enum<CC, &CC::ScrollMouseButton, &CC::SetScrollMouseButton>("ScrollMouseButton", kMouseButtonNames,
+    prop::Enum<CC, &CC::ScrollMouseButton, &CC::SetScrollMouseButton>("ScrollMouseButton", MouseButtonNames,
                                                                       mbRight),
     prop::Object<CC, &CC::SubFoot, &CC::SetSubFoot>("SubFoot", TChartFootTitle::Info),
     prop::Object<CC, &CC::SubTitle, &CC::SetSubTitle>("SubTitle", TChartTitle::Info),

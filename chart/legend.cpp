@@ -12,14 +12,6 @@
 
 namespace kiv {
 
-const char* const LegendAlignmentNames[4] = {"laLeft", "laRight", "laTop", "laBottom"};
-const char* const LegendStyleNames[4] = {"lsAuto", "lsSeries", "lsValues", "lsLastValues"};
-const char* const LegendTextStyleNames[10] = {
-    "ltsPlain",  "ltsLeftValue", "ltsRightValue", "ltsLeftPercent", "ltsRightPercent",
-    "ltsXValue", "ltsValue",     "ltsPercent",    "ltsXAndValue",   "ltsXAndPercent"};
-const char* const LegendSymbolSizeNames[2] = {"lcsPercent", "lcsPixels"};
-const char* const LegendSymbolPositionNames[2] = {"spLeft", "spRight"};
-
 namespace {
 
 using BP = TKivCustomShapeBrushPen;

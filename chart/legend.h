@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,18 @@ enum TLegendStyle : std::uint8_t { lsAuto = 0, lsSeries = 1, lsValues = 2, lsLas
 enum TLegendSymbolSize : std::uint8_t { lcsPercent = 0, lcsPixels = 1 };
 enum TLegendSymbolPosition : std::uint8_t { spLeft = 0, spRight = 1 };
 
-extern const char* const LegendAlignmentNames[4];
-extern const char* const LegendStyleNames[4];
-extern const char* const LegendTextStyleNames[10];
-extern const char* const LegendSymbolSizeNames[2];
-extern const char* const LegendSymbolPositionNames[2];
+inline constexpr const char* LegendAlignmentNames[] = {"laLeft", "laRight", "laTop", "laBottom"};
+static_assert(std::size(LegendAlignmentNames) == laBottom + 1);
+inline constexpr const char* LegendStyleNames[] = {"lsAuto", "lsSeries", "lsValues", "lsLastValues"};
+static_assert(std::size(LegendStyleNames) == lsLastValues + 1);
+inline constexpr const char* LegendTextStyleNames[] = {
+    "ltsPlain",  "ltsLeftValue", "ltsRightValue", "ltsLeftPercent", "ltsRightPercent",
+    "ltsXValue", "ltsValue",     "ltsPercent",    "ltsXAndValue",   "ltsXAndPercent"};
+static_assert(std::size(LegendTextStyleNames) == ltsXAndPercent + 1);
+inline constexpr const char* LegendSymbolSizeNames[] = {"lcsPercent", "lcsPixels"};
+static_assert(std::size(LegendSymbolSizeNames) == lcsPixels + 1);
+inline constexpr const char* LegendSymbolPositionNames[] = {"spLeft", "spRight"};
+static_assert(std::size(LegendSymbolPositionNames) == spRight + 1);
 
 class TCustomChart;
 

@@ -8,8 +8,6 @@
 
 namespace kiv {
 
-const char* const AlignmentNames[3] = {"taLeftJustify", "taRightJustify", "taCenter"};
-
 namespace {
 
 using BP = TKivCustomShapeBrushPen;

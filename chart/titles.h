@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 namespace kiv {
 
 enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
-extern const char* const AlignmentNames[3];
+inline constexpr const char* AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+static_assert(std::size(AlignmentNames) == taCenter + 1);
 
 // A framed box the user may place freely: with CustomPosition set the box keeps the
 // rectangle given by Left and Top instead of being placed by its owner.

@@ -14,8 +14,6 @@
 
 namespace kiv {
 
-const char* const AxisLabelStyleNames[5] = {"talAuto", "talNone", "talValue", "talMark", "talText"};
-
 namespace {
 
 // Rounds a pixel computed from settings (positions, depths), bounded so that any setting

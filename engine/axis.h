@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ class TKivFont;
 
 enum TAxisLabelStyle : std::uint8_t { talAuto = 0, talNone = 1, talValue = 2, talMark = 3, talText = 4 };
 
-extern const char* const AxisLabelStyleNames[5];
+inline constexpr const char* AxisLabelStyleNames[] = {"talAuto", "talNone", "talValue", "talMark", "talText"};
+static_assert(std::size(AxisLabelStyleNames) == talText + 1);
 
 // A label the axis wants drawn: its value, its pixel along the axis and its text. `Index` is the
 // point index (point texts), the series position (depth-axis series names) or -1 (values).
@@ -47,12 +49,14 @@ struct TAxisLabel {
 
 // Units of an axis' PositionPercent.
 enum TKivUnits : std::uint8_t { puPercent = 0, puPixels = 1 };
-extern const char* const KivUnitsNames[2];
+inline constexpr const char* KivUnitsNames[] = {"puPercent", "puPixels"};
+static_assert(std::size(KivUnitsNames) == puPixels + 1);
 
 // Alignment of the labels of vertical axes at angle 0: at the axis (default) or at the far
 // edge of the labels band.
 enum TAxisLabelAlign : std::uint8_t { alDefault = 0, alOpposite = 1 };
-extern const char* const AxisLabelAlignNames[2];
+inline constexpr const char* AxisLabelAlignNames[] = {"alDefault", "alOpposite"};
+static_assert(std::size(AxisLabelAlignNames) == alOpposite + 1);
 
 // Pixels around an axis line that still hit it.
 extern int KivAxisClickGap;

@@ -17,8 +17,6 @@
 
 namespace kiv {
 
-const char* const KivUnitsNames[2] = {"puPercent", "puPixels"};
-const char* const AxisLabelAlignNames[2] = {"alDefault", "alOpposite"};
 int KivAxisClickGap = 3;
 
 using gdi::TA_BOTTOM;

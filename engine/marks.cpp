@@ -16,13 +16,6 @@
 
 namespace kiv {
 
-const char* const SeriesMarksStyleNames[10] = {
-    "smsValue",      "smsPercent", "smsLabel",        "smsLabelPercent",
-    "smsLabelValue", "smsLegend",  "smsPercentTotal", "smsLabelPercentTotal",
-    "smsXValue",     "smsXY"};
-
-const char* const ArrowHeadStyleNames[3] = {"ahNone", "ahLine", "ahSolid"};
-
 namespace {
 
 // Marks boxes and items default to the tooltip colours with a small grey shadow.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,15 @@ enum TSeriesMarksStyle : std::uint8_t {
   smsXValue = 8,
   smsXY = 9,
 };
-extern const char* const SeriesMarksStyleNames[10];
+inline constexpr const char* SeriesMarksStyleNames[] = {
+    "smsValue",      "smsPercent", "smsLabel",        "smsLabelPercent",
+    "smsLabelValue", "smsLegend",  "smsPercentTotal", "smsLabelPercentTotal",
+    "smsXValue",     "smsXY"};
+static_assert(std::size(SeriesMarksStyleNames) == smsXY + 1);
 
 enum TArrowHeadStyle : std::uint8_t { ahNone = 0, ahLine = 1, ahSolid = 2 };
-extern const char* const ArrowHeadStyleNames[3];
+inline constexpr const char* ArrowHeadStyleNames[] = {"ahNone", "ahLine", "ahSolid"};
+static_assert(std::size(ArrowHeadStyleNames) == ahSolid + 1);
 
 // Where the mark of one point was drawn: the box (LeftTop, Width x Height) and the callout
 // from ArrowFrom (at the point) to ArrowTo (at the box). A Custom position was placed by the

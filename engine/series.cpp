@@ -150,6 +150,8 @@ using S = TChartSeries;
 
 constexpr const char* kHorizAxisNames[] = {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"};
 constexpr const char* kVertAxisNames[] = {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"};
+static_assert(std::size(kHorizAxisNames) == aCustomHorizAxis + 1);
+static_assert(std::size(kVertAxisNames) == aCustomVertAxis + 1);
 
 bool IsDataSourceStored(const TPersistent& o) { return prop::As<S>(o).DataSources().size() == 1; }
 bool IsValueFormatStored(const TPersistent& o) { return prop::As<S>(o).ValueFormat() != "#,##0.###"; }

@@ -18,6 +18,7 @@ std::int32_t ValueListGrowthStep = 1000;
 namespace {
 
 constexpr const char* kOrderNames[] = {"loNone", "loAscending", "loDescending"};
+static_assert(std::size(kOrderNames) == loDescending + 1);
 
 constexpr TPropInfo kValueListProps[] = {
     prop::String<TChartValueList, &TChartValueList::Name, &TChartValueList::SetName>("Name"),

@@ -23,8 +23,6 @@
 
 namespace kiv {
 
-const char* const MarginUnitsNames[2] = {"muPercent", "muPixels"};
-
 bool KivEraseBackground = false;
 bool KivPrintBackground = false;
 bool KivClipWhenPrinting = true;
@@ -35,8 +33,8 @@ namespace {
 
 using P = TCustomKivPanel;
 
-const char* const BorderStyleNames[6] = {"bsNone",   "bsSingle",     "bsSizeable",
-                                         "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const char* const BorderStyleNames[] = {"bsNone",   "bsSingle",     "bsSizeable",
+                                        "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 
 TPropInfo LegacyBorderStyle() {
   TPropInfo p = prop::LegacyOrdinal<P, &P::SetBorderStyle>("BorderStyle", TPropKind::Enumeration);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -46,9 +47,12 @@ enum TPanelBevel : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 enum TMarginUnits : std::uint8_t { muPercent, muPixels };
 enum TKivBackImageMode : std::uint8_t { pbmStretch, pbmTile, pbmCenter };
 
-extern const char* const PanelBevelNames[4];
-extern const char* const MarginUnitsNames[2];
-extern const char* const BackImageModeNames[3];
+inline constexpr const char* PanelBevelNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+static_assert(std::size(PanelBevelNames) == bvSpace + 1);
+inline constexpr const char* MarginUnitsNames[] = {"muPercent", "muPixels"};
+static_assert(std::size(MarginUnitsNames) == muPixels + 1);
+inline constexpr const char* BackImageModeNames[] = {"pbmStretch", "pbmTile", "pbmCenter"};
+static_assert(std::size(BackImageModeNames) == pbmCenter + 1);
 
 // Process-wide switches of the panel, set at load time.
 extern bool KivEraseBackground;     // the window erases its background before painting (off)

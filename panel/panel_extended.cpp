@@ -10,8 +10,6 @@
 
 namespace kiv {
 
-const char* const BackImageModeNames[3] = {"pbmStretch", "pbmTile", "pbmCenter"};
-
 namespace {
 
 using E = TCustomKivPanelExtended;

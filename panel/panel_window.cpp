@@ -6,8 +6,6 @@
 
 namespace kiv {
 
-const char* const PanelBevelNames[4] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
-
 namespace {
 using W = TCustomPanelNoCaption;
 constexpr TPropInfo kPanelWindowProps[] = {

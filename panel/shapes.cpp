@@ -12,8 +12,6 @@
 
 namespace kiv {
 
-const char* const ChartObjectShapeStyleNames[2] = {"fosRectangle", "fosRoundRectangle"};
-
 namespace {
 
 using BP = TKivCustomShapeBrushPen;

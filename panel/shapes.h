@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "canvas/brush.h"
@@ -26,7 +27,8 @@ using TBevelCut = TPanelBevel;
 
 enum TChartObjectShapeStyle : std::uint8_t { fosRectangle, fosRoundRectangle };
 
-extern const char* const ChartObjectShapeStyleNames[2];
+inline constexpr const char* ChartObjectShapeStyleNames[] = {"fosRectangle", "fosRoundRectangle"};
+static_assert(std::size(ChartObjectShapeStyleNames) == fosRoundRectangle + 1);
 
 // Corner size of rounded boxes, in pixels.
 constexpr int KivShapeRoundSize = 16;

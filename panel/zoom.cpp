@@ -6,12 +6,6 @@
 
 namespace kiv {
 
-const char* const KivZoomDirectionNames[3] = {"tzdHorizontal", "tzdVertical", "tzdBoth"};
-const char* const PanningModeNames[4] = {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"};
-const char* const MouseButtonNames[3] = {"mbLeft", "mbRight", "mbMiddle"};
-const char* const ShiftStateNames[7] = {"ssShift", "ssAlt",    "ssCtrl",  "ssLeft",
-                                        "ssRight", "ssMiddle", "ssDouble"};
-
 namespace {
 
 using Z = TKivZoom;

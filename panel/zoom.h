@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "canvas/brush.h"
@@ -15,10 +16,15 @@ namespace kiv {
 enum TKivZoomDirection : std::uint8_t { tzdHorizontal, tzdVertical, tzdBoth };
 enum TPanningMode : std::uint8_t { pmNone, pmHorizontal, pmVertical, pmBoth };
 
-extern const char* const KivZoomDirectionNames[3];
-extern const char* const PanningModeNames[4];
-extern const char* const MouseButtonNames[3];
-extern const char* const ShiftStateNames[7];
+inline constexpr const char* KivZoomDirectionNames[] = {"tzdHorizontal", "tzdVertical", "tzdBoth"};
+static_assert(std::size(KivZoomDirectionNames) == tzdBoth + 1);
+inline constexpr const char* PanningModeNames[] = {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"};
+static_assert(std::size(PanningModeNames) == pmBoth + 1);
+inline constexpr const char* MouseButtonNames[] = {"mbLeft", "mbRight", "mbMiddle"};
+static_assert(std::size(MouseButtonNames) == mbMiddle + 1);
+inline constexpr const char* ShiftStateNames[] = {"ssShift", "ssAlt",    "ssCtrl",  "ssLeft",
+                                                  "ssRight", "ssMiddle", "ssDouble"};
+static_assert(1 << (std::size(ShiftStateNames) - 1) == ssDouble);
 
 // The state of one drag, in panel pixels.
 class TZoomPanning : public TNotifyPersistent {

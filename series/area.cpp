@@ -12,8 +12,6 @@
 
 namespace kiv {
 
-const char* const MultiAreaNames[3] = {"maNone", "maStacked", "maStacked100"};
-
 namespace {
 
 using namespace custom_series_rows;

@@ -16,8 +16,6 @@
 
 namespace kiv {
 
-const char* const CustomSeriesStackNames[4] = {"cssNone", "cssOverlap", "cssStack", "cssStack100"};
-
 bool LineSeriesBatching = true;
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,13 @@ class TKivGradient;
 enum TCustomSeriesStack : std::uint8_t { cssNone = 0, cssOverlap = 1, cssStack = 2, cssStack100 = 3 };
 enum TMultiArea : std::uint8_t { maNone = 0, maStacked = 1, maStacked100 = 2 };
 
-extern const char* const CustomSeriesStackNames[4];
+inline constexpr const char* CustomSeriesStackNames[] = {"cssNone", "cssOverlap", "cssStack", "cssStack100"};
+static_assert(std::size(CustomSeriesStackNames) == cssStack100 + 1);
 // Plain 2D lines are drawn as one polyline per colour run (on by default; off draws them
 // segment by segment, the same pixels, kept for comparison).
 extern bool LineSeriesBatching;
-extern const char* const MultiAreaNames[3];
+inline constexpr const char* MultiAreaNames[] = {"maNone", "maStacked", "maStacked100"};
+static_assert(std::size(MultiAreaNames) == maStacked100 + 1);
 
 class TCustomSeries;
 
