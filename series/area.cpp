@@ -5,6 +5,9 @@
 #include "canvas/canvas3d.h"
 #include "canvas/geometry.h"
 #include "canvas/gradient.h"
+#include "canvas/pen.h"
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "engine/axispanel.h"
 #include "series/custom_series_rows.h"
 #include "series/line.h"
@@ -266,6 +269,58 @@ void TCustomSeries::DrawAreaUnder(TCanvas3D& canvas, const TPoint& from, const T
     SelectLinePen(canvas, LinePen()->Color());
     canvas.LineWithZ(from.x, from.y, to.x, to.y, z0);
   }
+}
+
+// ---------------------------------------------------------------- Gallery looks
+
+std::vector<TGalleryLook> TAreaSeries::GalleryLooks() {
+  // Three stacked series; setting the stacking on one sets it on every area of the chart.
+  auto stacked = [](TCustomChart& c, std::int32_t points, TMultiArea mode) {
+    AddGallerySeries<TAreaSeries>(c, "Coal", points, 0, 40);
+    AddGallerySeries<TAreaSeries>(c, "Gas", points, 1.7, 30);
+    AddGallerySeries<TAreaSeries>(c, "Wind", points, 3.1, 25)->SetMultiArea(mode);
+  };
+  return {
+      {"area", "Area", false,
+       [](TCustomChart& c) {
+         AddGallerySeries<TAreaSeries>(c, "North", 30, 0)->SetTransparency(30);
+         AddGallerySeries<TAreaSeries>(c, "South", 30, 2.5, 30)->SetTransparency(30);
+       }},
+      {"area-stairs", "Area with stairs", false,
+       [](TCustomChart& c) { AddGallerySeries<TAreaSeries>(c, "Stock", 18, 1.0)->SetStairs(true); }},
+      {"area-gradient", "Area with a gradient", false,
+       [](TCustomChart& c) {
+         auto* s = AddGallerySeries<TAreaSeries>(c, "Level", 30, 0.3);
+         s->Gradient()->SetVisible(true);
+         s->Gradient()->SetStartColor(RGB(220, 235, 255));
+         s->Gradient()->SetEndColor(RGB(30, 90, 200));
+         s->AreaLinesPen()->SetVisible(false);
+       }},
+      {"area-stacked", "Stacked areas", false, [stacked](TCustomChart& c) { stacked(c, 20, maStacked); }},
+      {"area-stacked100", "Areas stacked to 100 %", false,
+       [stacked](TCustomChart& c) { stacked(c, 20, maStacked100); }},
+      {"area-3d", "Stacked areas in 3D", true, [stacked](TCustomChart& c) { stacked(c, 16, maStacked); }},
+      {"area-3d-side", "Areas side by side in 3D", true,
+       [](TCustomChart& c) {
+         AddGallerySeries<TAreaSeries>(c, "North", 16, 0);
+         AddGallerySeries<TAreaSeries>(c, "South", 16, 2.5, 30);
+       }},
+  };
+}
+
+std::vector<TGalleryLook> THorizAreaSeries::GalleryLooks() {
+  return {
+      {"horiz-area", "Horizontal area", false,
+       [](TCustomChart& c) {
+         AddGallerySeries<THorizAreaSeries>(c, "North", 20, 0)->SetTransparency(30);
+         AddGallerySeries<THorizAreaSeries>(c, "South", 20, 2.5, 30)->SetTransparency(30);
+       }},
+      {"horiz-area-3d", "Horizontal area in 3D", true,
+       [](TCustomChart& c) {
+         AddGallerySeries<THorizAreaSeries>(c, "North", 14, 0);
+         AddGallerySeries<THorizAreaSeries>(c, "South", 14, 2.5, 30);
+       }},
+  };
 }
 
 }  // namespace kiv

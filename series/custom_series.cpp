@@ -44,20 +44,6 @@ constinit const TClassInfo TCustomLineSeries::Info{
 constinit const TClassInfo TCustomSeries::Info{
     .Name = "TCustomSeries", .Parent = &TCustomLineSeries::Info, .Props = {}};
 
-// Every kind of this family is registered with the shared part, which any of them links in.
-void RegisterLineSeries() {
-  static const bool registered = [] {
-    RegisterClasses({&TLineSeries::Info, &THorizLineSeries::Info, &TPointSeries::Info, &TAreaSeries::Info,
-                     &THorizAreaSeries::Info});
-    return true;
-  }();
-  (void)registered;
-}
-
-namespace {
-const bool kRegisteredAtLoad = (RegisterLineSeries(), true);
-}  // namespace
-
 // ---------------------------------------------------------------- TCustomLineSeries
 
 TCustomLineSeries::TCustomLineSeries(TComponent* owner) : TChartSeries(owner) {}

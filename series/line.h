@@ -21,6 +21,7 @@ namespace kiv {
 class TCanvas3D;
 class TChartHiddenPen;
 class TKivGradient;
+struct TGalleryLook;
 
 enum TCustomSeriesStack : std::uint8_t { cssNone = 0, cssOverlap = 1, cssStack = 2, cssStack100 = 3 };
 enum TMultiArea : std::uint8_t { maNone = 0, maStacked = 1, maStacked100 = 2 };
@@ -219,6 +220,8 @@ class TLineSeries : public TCustomSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit TLineSeries(TComponent* owner = nullptr);
+  // The pictures galleries show of the kind.
+  static std::vector<TGalleryLook> GalleryLooks();
 
   std::vector<std::string> SubGalleryCaptions() const override;
   void SetSubGallery(std::int32_t index) override;
@@ -231,6 +234,8 @@ class THorizLineSeries : public TLineSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit THorizLineSeries(TComponent* owner = nullptr);
+  // The pictures galleries show of the kind.
+  static std::vector<TGalleryLook> GalleryLooks();
 };
 
 class TPointSeries : public TCustomSeries {
@@ -239,6 +244,8 @@ class TPointSeries : public TCustomSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit TPointSeries(TComponent* owner = nullptr);
+  // The pictures galleries show of the kind.
+  static std::vector<TGalleryLook> GalleryLooks();
 
   // Each point's colour shows: the pointer brush returns to the point colour.
   void SetColorEachPoint(bool value) override;
@@ -256,6 +263,8 @@ class TAreaSeries : public TCustomSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit TAreaSeries(TComponent* owner = nullptr);
+  // The pictures galleries show of the kind.
+  static std::vector<TGalleryLook> GalleryLooks();
 
   // Reads Stacked as a multi-area mode and writes it.
   TMultiArea MultiArea() const;
@@ -288,12 +297,11 @@ class THorizAreaSeries : public TAreaSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit THorizAreaSeries(TComponent* owner = nullptr);
+  // The pictures galleries show of the kind.
+  static std::vector<TGalleryLook> GalleryLooks();
 
  protected:
   std::int32_t NumSampleValues() const override { return 10; }
 };
-
-// Enters the line, point and area classes in the class registry (once; also done at load).
-void RegisterLineSeries();
 
 }  // namespace kiv

@@ -1,4 +1,7 @@
 // The point series: pointers only, no lines.
+#include "canvas/gradient.h"
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "engine/axispanel.h"
 #include "series/custom_series_rows.h"
 #include "series/line.h"
@@ -90,6 +93,44 @@ void TPointSeries::PrepareForGallery(std::int32_t chartWidth) {
   Pointer()->SetHorizSize(size);
   Pointer()->SetVertSize(size);
   if (ParentChart() != nullptr && ParentChart()->SeriesIndexOf(this) == 1) Pointer()->SetStyle(psTriangle);
+}
+
+// ---------------------------------------------------------------- Gallery looks
+
+std::vector<TGalleryLook> TPointSeries::GalleryLooks() {
+  return {
+      {"point", "Points", false,
+       [](TCustomChart& c) {
+         AddGallerySeries<TPointSeries>(c, "Squares", 25, 0);
+         AddGallerySeries<TPointSeries>(c, "Triangles", 25, 2.2, 30)->Pointer()->SetStyle(psTriangle);
+         auto* s = AddGallerySeries<TPointSeries>(c, "Circles", 25, 4.1, 70);
+         s->Pointer()->SetStyle(psCircle);
+         s->Pointer()->Gradient()->SetVisible(true);
+       }},
+      {"point-styles", "Pointer styles", false,
+       [](TCustomChart& c) {
+         const TSeriesPointerStyle styles[] = {psRectangle,    psCircle,        psTriangle, psDownTriangle,
+                                               psLeftTriangle, psRightTriangle, psDiamond,  psCross,
+                                               psDiagCross,    psStar,          psSmallDot};
+         int row = 0;
+         for (TSeriesPointerStyle style : styles) {
+           auto* s = static_cast<TPointSeries*>(c.AddSeries(TPointSeries::Info));
+           s->SetTitle(SeriesPointerStyleNames[style]);
+           s->Pointer()->SetStyle(style);
+           s->Pointer()->SetHorizSize(5);
+           s->Pointer()->SetVertSize(5);
+           for (int i = 0; i < 6; ++i) s->AddXY(i, 10 - row);
+           ++row;
+         }
+       }},
+      {"point-3d", "Points in 3D: cubes, pyramids and flat shapes", true,
+       [](TCustomChart& c) {
+         AddGallerySeries<TPointSeries>(c, "Cubes", 12, 0);
+         AddGallerySeries<TPointSeries>(c, "Pyramids", 12, 2.2, 30)->Pointer()->SetStyle(psTriangle);
+         AddGallerySeries<TPointSeries>(c, "Down", 12, 4.0, 70)->Pointer()->SetStyle(psDownTriangle);
+         AddGallerySeries<TPointSeries>(c, "Diamonds", 12, 5.0, 100)->Pointer()->SetStyle(psDiamond);
+       }},
+  };
 }
 
 }  // namespace kiv

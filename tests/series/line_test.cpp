@@ -20,6 +20,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
 #include "series/pointer.h"
+#include "series/register.h"
 
 namespace kiv {
 namespace {
@@ -470,6 +471,7 @@ TEST_F(LineSeriesTest, LegendSymbols) {
 // ---- Classes --------------------------------------------------------------------------------
 
 TEST(LineSeriesClasses, RegisteredByNameWithTheirDefaults) {
+  RegisterSeriesKinds();
   for (const char* name :
        {"TLineSeries", "THorizLineSeries", "TPointSeries", "TAreaSeries", "THorizAreaSeries"}) {
     SCOPED_TRACE(name);
