@@ -69,7 +69,9 @@ class GalleryCommand : public ::testing::Test {
   void SetUp() override {
     RegisterAll();
     const char* out = std::getenv("KIV_TEST_OUT");
-    dir_ = fs::path(out != nullptr ? out : fs::temp_directory_path().string()) / "gallery-command";
+    // One folder per test: the tests may run at the same time.
+    dir_ = fs::path(out != nullptr ? out : fs::temp_directory_path().string()) / "gallery-command" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
   }
   void TearDown() override {
