@@ -428,8 +428,9 @@ void TCustomSeries::DrawPoint(std::int32_t index) {
       Series3DSize(w, h);
       s.darkSlope = w == 0 ? 1 : std::abs(static_cast<double>(h) / w);
     }
-    // The series continues left of the axis range: join the point to where it comes from.
-    if (forward && index == FirstValueIndex() && index > 0 && VerticalValues()) {
+    // The series continues before the axis range: join the point to where it comes from (an
+    // area from the point before, in either direction; a line from the left or right edge).
+    if (forward && index == FirstValueIndex() && index > 0 && (VerticalValues() || drawArea_)) {
       std::int32_t fromOrigin = origin;
       const TPoint from = FirstSegmentStart(index, fromOrigin);
       if (!IsNull(index - 1)) DrawSegment(canvas, from, point, fromOrigin, origin, color, index, false, last);

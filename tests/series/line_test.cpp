@@ -122,6 +122,21 @@ TEST_F(LineSeriesTest, FirstSegmentStartsAtTheLeftEdgeAtTheInterpolatedHeight) {
   LineSeriesBatching = true;
 }
 
+TEST_F(LineSeriesTest, HorizontalAreaJoinsItsFirstVisiblePointToThePointBefore) {
+  // The vertical axis starts between points 3 and 4: the first area piece comes from point 3
+  // (the chart clips it to the axis range), as it does for vertical areas.
+  auto* area = Add<THorizAreaSeries>({10, 20, 30, 40, 80, 60});
+  chart.LeftAxis()->SetMinMax(3.5, 5);
+  LayoutAndDraw(area);
+  ASSERT_EQ(area->FirstValueIndex(), 4);
+  const TCanvasCall* piece = rec->First("Polygon");
+  ASSERT_NE(piece, nullptr);
+  EXPECT_NE(std::find(piece->Points.begin(), piece->Points.end(), TPoint{X(area, 40), Y(area, 3)}),
+            piece->Points.end());
+  EXPECT_NE(std::find(piece->Points.begin(), piece->Points.end(), TPoint{X(area, 80), Y(area, 4)}),
+            piece->Points.end());
+}
+
 TEST_F(LineSeriesTest, NullPointHidesBothItsSegmentsAndItsPointer) {
   auto* s = Add<TLineSeries>({1, 5, 2, 6, 3, 7, 4, 8});
   s->Pointer()->SetVisible(true);
