@@ -520,22 +520,17 @@ void TCustomChartLegend::Assign(const TPersistent& source) {
 }
 
 void PaintSeriesLegend(TChartSeries& series, TCanvas3D& canvas, const TRect& rect) {
+  // A series of no chart draws as a new chart would show it, without joining it.
   std::unique_ptr<TChart> temporary;
-  if (!series.ParentChart()) {
+  TCustomAxisPanel* chart = series.ParentChart();
+  if (chart == nullptr) {
     temporary = std::make_unique<TChart>();
-    temporary->AddSeries(&series);
+    chart = temporary.get();
   }
-  auto* chart = series.ParentChart();
   const TColor back = chart->LegendColor;
   canvas.SetBrushStyle(bsSolid);
   canvas.SetBrushColor(back);
-  try {
-    series.DrawLegend(canvas, -1, rect, back, nullptr);
-  } catch (...) {
-    if (temporary) temporary->RemoveSeries(&series);
-    throw;
-  }
-  if (temporary) temporary->RemoveSeries(&series);
+  chart->DrawSeriesSymbol(series, canvas, rect, back);
 }
 
 }  // namespace kiv

@@ -245,7 +245,7 @@ class TChartLegend : public TCustomChartLegend {
 };
 
 // Draws the whole-series symbol of a series into rect on any canvas (series lists and
-// galleries): a series without a chart is given a temporary one meanwhile.
+// galleries): a series without a chart draws as a new chart would show it, and stays as it was.
 void PaintSeriesLegend(TChartSeries& series, TCanvas3D& canvas, const TRect& rect);
 
 }  // namespace kiv

@@ -503,6 +503,20 @@ TColor TCustomAxisPanel::GetFreeSeriesColor(bool checkBackgroundColor) const {
   return GetDefaultColor(0);
 }
 
+void TCustomAxisPanel::DrawSeriesSymbol(TChartSeries& series, TCanvas3D& canvas, const TRect& rect,
+                                        TColor backColor) {
+  if (series.ParentChart() != nullptr) {
+    series.DrawLegend(canvas, -1, rect, backColor, nullptr);
+    return;
+  }
+  struct Borrowed {
+    TChartSeries& series;
+    ~Borrowed() { series.parentChart_ = nullptr; }
+  } borrowed{series};
+  series.parentChart_ = this;
+  series.DrawLegend(canvas, -1, rect, backColor, nullptr);
+}
+
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const {
   return !colorUse_.contains(color) && !(checkBackgroundColor && color == Color());
 }

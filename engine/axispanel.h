@@ -251,6 +251,10 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   // ---- Legend symbols (set by the legend while it draws)
   TColor LegendColor = clWhite;
   TChartPen* LegendPen = nullptr;
+  // Draws the whole-series symbol of a series into rect as this chart shows it. A series of
+  // no chart only reads this chart as its parent while it draws: it is not added, so neither
+  // the series (its colour, its data, its sources) nor the chart changes.
+  void DrawSeriesSymbol(TChartSeries& series, TCanvas3D& canvas, const TRect& rect, TColor backColor);
 
   // ---- Tools
   TChartTools& Tools() const { return *tools_; }

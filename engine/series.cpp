@@ -508,8 +508,11 @@ void TChartSeries::DrawPoint(std::int32_t) {}
 void TChartSeries::DrawLegend(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect, TColor backColor,
                               const TChartPen* legendPen) {
   if (valueIndex == -1 && colorEachPoint_) return;
-  const TColor color = valueIndex == -1 ? seriesColor_ : PointColor(valueIndex);
+  TColor color = valueIndex == -1 ? seriesColor_ : PointColor(valueIndex);
   if (color == clNone) return;
+  // Not given a colour yet: the one joining the chart would give it.
+  if (color == clKivColor)
+    color = ParentChart() != nullptr ? ParentChart()->GetFreeSeriesColor(true) : DefaultSeriesColor(0);
   if (backColor == clKivColor) backColor = ParentChart() != nullptr ? ParentChart()->Color() : clWhite;
   canvas.AssignVisiblePen(legendPen != nullptr ? *legendPen : *Pen());
   canvas.AssignBrush(*Brush(), color, backColor);

@@ -12,6 +12,7 @@
 #include "canvas/recording_canvas.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
+#include "engine/function.h"
 
 namespace kiv {
 namespace {
@@ -362,6 +363,15 @@ TEST_F(ChartFixture, LegendEventsOfTheChart) {
   EXPECT_EQ(found, 2);
 }
 
+// A function that makes three points of its own, without a source.
+class TThreePoints : public TKivFunction {
+ public:
+  TThreePoints() { SetNoSourceRequired(true); }
+  void AddPoints(TChartSeries*) override {
+    for (int i = 0; i < 3; ++i) ParentSeries()->Add(i);
+  }
+};
+
 TEST(Chart, SeriesSymbolOnAnyCanvasWithoutAChart) {
   TChartSeries s(nullptr);
   s.SetSeriesColor(clBlue);
@@ -370,6 +380,21 @@ TEST(Chart, SeriesSymbolOnAnyCanvasWithoutAChart) {
   const TCanvasCall* r = c.First("Rectangle");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->Brush.Color, clBlue);
+  EXPECT_EQ(s.ParentChart(), nullptr);
+}
+
+TEST(Chart, SeriesSymbolWithoutAChartLeavesTheSeriesAsItWas) {
+  // Default colour, a function that would compute points in a chart, and points of its own.
+  TChartSeries s(nullptr);
+  s.SetFunction(new TThreePoints);
+  s.Add(7);
+  TRecordingCanvas c;
+  PaintSeriesLegend(s, c, {0, 0, 10, 8});
+  const TCanvasCall* r = c.First("Rectangle");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Brush.Color, clRed);  // the colour a first series takes
+  EXPECT_EQ(s.SeriesColor(), clKivColor);
+  EXPECT_EQ(s.Count(), 1);
   EXPECT_EQ(s.ParentChart(), nullptr);
 }
 
