@@ -17,6 +17,8 @@ std::string KivMsg_PercentOfTotal = "%s of %s";
 std::string KivMsg_PercentOfTotalMultiLine = "%s\rof %s";
 std::string KivMsg_DefaultSeriesTitle = "Series";
 
+std::string KivMsg_FunctionPeriod = "Function Period should be >= 0";
+
 std::string KivMsg_AxisLogDateTime = "DateTime Axis cannot be Logarithmic";
 std::string KivMsg_AxisLogNotPositive = "Logarithmic Axis Min and Max values should be >= 0";
 std::string KivMsg_AxisLabelSep = "Labels Separation % must be greater than 0";

@@ -21,6 +21,9 @@ extern std::string KivMsg_PercentOfTotal;
 extern std::string KivMsg_PercentOfTotalMultiLine;
 extern std::string KivMsg_DefaultSeriesTitle;
 
+// Functions
+extern std::string KivMsg_FunctionPeriod;
+
 // Axes
 extern std::string KivMsg_AxisLogDateTime;
 extern std::string KivMsg_AxisLogNotPositive;

@@ -201,6 +201,7 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner) {
 TChartSeries::~TChartSeries() {
   // Everything that refers to this series is unlinked here: by the time the component base
   // tells others about the destruction, the series part no longer exists.
+  LeaveRefreshWave();
   if (TKivFunction* f = function_) {
     function_ = nullptr;
     f->parentSeries_ = nullptr;

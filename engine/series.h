@@ -238,6 +238,9 @@ class TChartSeries : public TCustomChartSeries {
   bool KeepPointBeyondEnd() const { return keepPointBeyondEnd_; }
   void SetKeepPointBeyondEnd(bool value);
   bool VerticalValues() const { return verticalValues_; }
+  // Whether a function computed over a whole range gives this series one point (at the
+  // middle of the range) rather than two points spanning it; off for line-like types.
+  bool OnePointPerRange() const { return onePointPerRange_; }
   TSeriesMarks* Marks() const { return marks_; }
   // Copies the settings of the given marks.
   void SetMarks(TSeriesMarks* value);
@@ -425,6 +428,7 @@ class TChartSeries : public TCustomChartSeries {
  protected:
   // Series types with horizontal drawing swap the main and position lists.
   void SetHorizontal();
+  void SetOnePointPerRange(bool value) { onePointPerRange_ = value; }
   // Adds n sample points (base: a random walk between the axis bounds).
   virtual void AddSampleValues(std::int32_t numValues);
   // After sample values: sorts by the main list when it is ordered.
@@ -454,6 +458,13 @@ class TChartSeries : public TCustomChartSeries {
   friend class TKivSeriesSource;
 
   void AfterAdd(std::int32_t index);
+  // Modify and refresh events reach the dependents as one wave: every series downstream
+  // refreshes once, after all of its own sources.
+  void RefreshDependents(TValueEvent event);
+  void MarkDependents(TValueEvent event);
+  static std::vector<TChartSeries*> DownstreamOrder(const std::vector<TChartSeries*>& starts);
+  // A series destroyed during a wave drops out of it.
+  void LeaveRefreshWave();
   void InsertColor(std::int32_t index, TColor color);
   void UnlinkFromSources();
   void RemoveSource(TComponent* source);
@@ -482,6 +493,7 @@ class TChartSeries : public TCustomChartSeries {
   bool clipToAxisRange_ = true;
   bool keepPointBeyondEnd_ = false;
   bool verticalValues_ = true;
+  bool onePointPerRange_ = true;
   bool neverStoreData_ = false;
   bool alwaysStoreData_ = false;
   bool hasOwnData_ = false;

@@ -1,6 +1,8 @@
 // Data-source links: series fed by other series, by functions and by source components.
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
+#include <utility>
 
 #include "core/exceptions.h"
 #include "core/propbuild.h"
@@ -13,9 +15,27 @@ namespace kiv {
 
 // ---------------------------------------------------------------- Dependents
 
+namespace {
+
+// The series that a modify or refresh wave still has to refresh, each with the source that
+// asked for it, and the order in which the wave visits the series downstream.
+struct TRefreshWave {
+  std::vector<std::pair<TChartSeries*, TChartSeries*>> dirty;
+  std::vector<TChartSeries*> order;
+};
+
+// The wave in progress (the engine runs on one thread).
+TRefreshWave* currentWave = nullptr;
+
+}  // namespace
+
 void TChartSeries::NotifyValue(TValueEvent event, std::int32_t index) {
   if (updateCount_ > 0 || linkedSeries_.empty()) return;
-  // A dependent may change the links while it refreshes: walk a copy, skipping any that left.
+  if (event == veModify || event == veRefresh) {
+    RefreshDependents(event);
+    return;
+  }
+  // A dependent may change the links while it follows: walk a copy, skipping any that left.
   const std::vector<TChartSeries*> linked = linkedSeries_;
   for (TChartSeries* s : linked) {
     if (std::find(linkedSeries_.begin(), linkedSeries_.end(), s) == linkedSeries_.end()) continue;
@@ -40,13 +60,91 @@ void TChartSeries::NotifyValue(TValueEvent event, std::int32_t index) {
         }
         break;
       case veModify:
-        if (options & RefreshOption(roOnModify)) s->AssignValues(this);
-        break;
       case veRefresh:
-        s->AssignValues(this);
         break;
     }
   }
+}
+
+void TChartSeries::MarkDependents(TValueEvent event) {
+  for (TChartSeries* s : linkedSeries_) {
+    if (event == veModify && !(s->refreshOptions_ & RefreshOption(roOnModify))) continue;
+    auto& dirty = currentWave->dirty;
+    auto it = std::find_if(dirty.begin(), dirty.end(), [s](const auto& d) { return d.first == s; });
+    if (it == dirty.end()) {
+      dirty.emplace_back(s, this);
+    } else if (s->DataSource() == this) {
+      it->second = this;  // the first source is the one the dependent refreshes from
+    }
+  }
+}
+
+std::vector<TChartSeries*> TChartSeries::DownstreamOrder(const std::vector<TChartSeries*>& starts) {
+  // Reverse post-order of a depth-first walk along the dependents: every series comes after
+  // all the series it depends on (the links never form a cycle).
+  std::vector<TChartSeries*> post;
+  std::unordered_set<TChartSeries*> seen;
+  std::vector<std::pair<TChartSeries*, std::size_t>> stack;
+  for (TChartSeries* start : starts) {
+    if (!seen.insert(start).second) continue;
+    stack.emplace_back(start, 0);
+    while (!stack.empty()) {
+      auto& [node, next] = stack.back();
+      if (next < node->linkedSeries_.size()) {
+        TChartSeries* child = node->linkedSeries_[next++];
+        if (seen.insert(child).second) stack.emplace_back(child, 0);
+      } else {
+        post.push_back(node);
+        stack.pop_back();
+      }
+    }
+  }
+  return {post.rbegin(), post.rend()};
+}
+
+void TChartSeries::RefreshDependents(TValueEvent event) {
+  if (currentWave != nullptr) {
+    MarkDependents(event);
+    return;
+  }
+  TRefreshWave wave;
+  currentWave = &wave;
+  struct Restore {
+    ~Restore() { currentWave = nullptr; }
+  } restore;
+  MarkDependents(event);
+  wave.order = DownstreamOrder({this});
+  std::exception_ptr error;
+  std::size_t pos = 0;
+  while (!wave.dirty.empty()) {
+    if (pos == wave.order.size()) {
+      // Links changed while refreshing: order what is left afresh.
+      std::vector<TChartSeries*> starts;
+      for (const auto& d : wave.dirty) starts.push_back(d.first);
+      wave.order = DownstreamOrder(starts);
+      pos = 0;
+    }
+    TChartSeries* s = wave.order[pos++];
+    auto it = std::find_if(wave.dirty.begin(), wave.dirty.end(), [s](const auto& d) { return d.first == s; });
+    if (s == nullptr || it == wave.dirty.end()) continue;
+    TChartSeries* from = it->second;
+    wave.dirty.erase(it);
+    if (std::find(s->dataSources_.begin(), s->dataSources_.end(), from) == s->dataSources_.end()) continue;
+    // One failing calculation leaves the others to refresh; the first error is raised after.
+    try {
+      s->AssignValues(from);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void TChartSeries::LeaveRefreshWave() {
+  if (currentWave == nullptr) return;
+  std::erase_if(currentWave->dirty, [this](const auto& d) { return d.first == this || d.second == this; });
+  std::replace(currentWave->order.begin(), currentWave->order.end(), this,
+               static_cast<TChartSeries*>(nullptr));
 }
 
 void TChartSeries::AddValueFromSource(const TChartSeries* source, std::int32_t i) {

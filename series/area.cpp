@@ -60,6 +60,7 @@ TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner) {
   Pointer()->SetDefaultVisible(false);
   SetDrawArea(true);
   SetDrawLine(false);
+  SetOnePointPerRange(false);
 }
 
 TMultiArea TAreaSeries::MultiArea() const {

@@ -30,7 +30,10 @@ constinit const TClassInfo THorizLineSeries::Info{.Name = "THorizLineSeries",
 
 // ---------------------------------------------------------------- TLineSeries
 
-TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner) { Pointer()->SetDefaultVisible(false); }
+TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner) {
+  Pointer()->SetDefaultVisible(false);
+  SetOnePointPerRange(false);
+}
 
 std::vector<std::string> TLineSeries::SubGalleryCaptions() const {
   return {KivMsg_GalleryNormal, KivMsg_GalleryStairs, KivMsg_GalleryPoints, KivMsg_GalleryHeight,
