@@ -46,8 +46,8 @@ std::string PictureName(std::string_view className) {
 }  // namespace
 
 std::vector<TGalleryLook> GalleryLooksOf(const TKivSeriesType& kind) {
-  if (kind.ChartSeriesClass == nullptr) return {};
   if (kind.GalleryLooks != nullptr) return kind.GalleryLooks();
+  if (kind.ChartSeriesClass == nullptr) return {};
   std::string title = kind.Caption();
   std::replace(title.begin(), title.end(), '\r', ' ');
   const TClassInfo& cls = *kind.ChartSeriesClass;

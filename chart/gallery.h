@@ -43,7 +43,7 @@ S* AddGallerySeries(TCustomChart& chart, const std::string& title, std::int32_t 
 
 // The looks of a series kind: its own, or else one picture of its sample series count of
 // series filled with the kind's own sample values (named after the class: "TBarSeries" gives
-// "bar"). None for a function-only entry.
+// "bar"). A function-only entry shows the looks it names, if any.
 std::vector<TGalleryLook> GalleryLooksOf(const TKivSeriesType& kind);
 
 }  // namespace kiv

@@ -57,8 +57,9 @@ std::int32_t RegisterGallerySeries(const TClassInfo& seriesClass, const std::str
 }
 
 std::int32_t RegisterGalleryFunction(const TClassInfo& functionClass, const std::string* caption,
-                                     const std::string* page, std::int32_t sampleSeriesCount) {
-  return RegisterGallerySeriesFunction(nullptr, &functionClass, caption, sampleSeriesCount, page);
+                                     const std::string* page, std::int32_t sampleSeriesCount,
+                                     TGalleryLooks looks) {
+  return RegisterGallerySeriesFunction(nullptr, &functionClass, caption, sampleSeriesCount, page, looks);
 }
 
 std::int32_t RegisterStandardFunction(const TClassInfo& functionClass, const std::string* caption) {

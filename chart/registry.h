@@ -79,7 +79,8 @@ std::int32_t RegisterGallerySeries(const TClassInfo& seriesClass, const std::str
                                    const std::string* page, std::int32_t sampleSeriesCount,
                                    TGalleryLooks looks = nullptr);
 std::int32_t RegisterGalleryFunction(const TClassInfo& functionClass, const std::string* caption,
-                                     const std::string* page, std::int32_t sampleSeriesCount);
+                                     const std::string* page, std::int32_t sampleSeriesCount,
+                                     TGalleryLooks looks = nullptr);
 // A basic arithmetic or statistic function: page "Standard", two sample series.
 std::int32_t RegisterStandardFunction(const TClassInfo& functionClass, const std::string* caption);
 // Remove and free every entry of the listed series (function) classes.

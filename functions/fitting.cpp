@@ -4,6 +4,8 @@
 #include <iterator>
 #include <numeric>
 
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
 #include "engine/bspline.h"
@@ -204,6 +206,25 @@ void TCustomFittingFunction::AddPoints(TChartSeries* source) {
   }
   const double x = positions->Value(to);
   AddFunctionPoint(source, x, Polynomial(x - x0) + y0);
+}
+
+std::vector<TGalleryLook> TCurveFittingFunction::GalleryLooks() {
+  return {{"function-curve-fitting", "Curve fitting over points", false, [](TCustomChart& c) {
+             // A slow swing with scatter around it, which the fitted curve follows.
+             TChartSeries* samples = c.AddSeries(GetClass("TPointSeries"));
+             samples->SetTitle("Samples");
+             for (int i = 0; i < 40; ++i) {
+               const double scatter = 7 * std::sin(i * 1.3 + 1.1) + 4 * std::sin(i * 2.9);
+               samples->AddXY(i, std::round(10 * (50 + 22 * std::sin(i * 0.15) + scatter)) / 10);
+             }
+             TChartSeries* curve = c.AddSeries(GetClass("TLineSeries"));
+             curve->SetTitle("Polynomial fit");
+             auto* f = new TCurveFittingFunction;
+             f->SetPolyDegree(6);
+             f->SetFactor(4);
+             curve->SetFunction(f);
+             curve->SetDataSource(samples);
+           }}};
 }
 
 // ---------------------------------------------------------------- Smoothing

@@ -11,6 +11,8 @@
 
 namespace kiv {
 
+struct TGalleryLook;
+
 enum TTypeFitting : std::uint8_t { cfPolynomial = 0, cfLogarithmic = 1, cfExponential = 2 };
 extern const char* const TypeFittingNames[3];
 
@@ -75,6 +77,9 @@ class TCurveFittingFunction : public TCustomFittingFunction {
   static const TClassInfo Info;
   const TClassInfo& ClassInfo() const override { return Info; }
   using TCustomFittingFunction::TCustomFittingFunction;
+
+  // Gallery pictures: a curve fitted through points.
+  static std::vector<TGalleryLook> GalleryLooks();
 };
 
 // A B-spline curve through (Interpolate) or near the source points, sampled at

@@ -2,10 +2,6 @@
 
 namespace kiv {
 
-std::string KivMsg_GalleryStandard = "Standard";
-std::string KivMsg_GalleryExtended = "Extended";
-std::string KivMsg_GalleryFinancial = "Financial";
-
 std::string KivMsg_FunctionAdd = "Add";
 std::string KivMsg_FunctionSubtract = "Subtract";
 std::string KivMsg_FunctionMultiply = "Multiply";

@@ -1,16 +1,12 @@
-// Message texts of the standard functions: their gallery names and pages and the errors of
-// their settings. Each is a process-wide string holding its English text, set at start-up,
-// so that a translation can replace it. A carriage return splits a gallery name in two lines.
+// Message texts of the standard functions: their gallery names and the errors of their
+// settings (the gallery pages are the registry's, chart/messages.h). Each is a process-wide
+// string holding its English text, set at start-up, so that a translation can replace it. A
+// carriage return splits a gallery name in two lines.
 #pragma once
 
 #include <string>
 
 namespace kiv {
-
-// Gallery pages
-extern std::string KivMsg_GalleryStandard;
-extern std::string KivMsg_GalleryExtended;
-extern std::string KivMsg_GalleryFinancial;
 
 // Gallery names
 extern std::string KivMsg_FunctionAdd;

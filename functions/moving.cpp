@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "core/exceptions.h"
 #include "core/propbuild.h"
 #include "engine/series.h"
@@ -157,6 +159,19 @@ void TMovingAverageFunction::DoCalculation(TChartSeries* source, TChartValueList
         AddFunctionPoint(source, p[i],
                          s[0].Clean() ? s[0].Value() / w : CalculateRange(source, i - w + 1, i));
       });
+}
+
+std::vector<TGalleryLook> TMovingAverageFunction::GalleryLooks() {
+  return {{"function-moving-average", "Moving average over a line", false, [](TCustomChart& c) {
+             const TClassInfo& line = GetClass("TLineSeries");
+             TChartSeries* prices = AddGallerySeries(c, line, "Prices", 80, 0.4);
+             TChartSeries* average = c.AddSeries(line);
+             average->SetTitle("Average of 10");
+             auto* f = new TMovingAverageFunction;
+             f->SetPeriod(10);
+             average->SetFunction(f);
+             average->SetDataSource(prices);
+           }}};
 }
 
 // ---------------------------------------------------------------- Exponential average

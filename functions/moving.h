@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/function.h"
 
 namespace kiv {
+
+struct TGalleryLook;
 
 // The mean over each window: plain, weighted by the source's X values (Weighted) or by the
 // position in the window, 1 for the oldest point up to n for the newest (WeightedIndex).
@@ -23,6 +26,9 @@ class TMovingAverageFunction : public TKivMovingFunction {
   void SetWeightedIndex(bool value) { Change(weightedIndex_, value); }
 
   double CalculateRange(TChartSeries* source, std::int32_t first, std::int32_t last) override;
+
+  // Gallery pictures: a moving average over a line.
+  static std::vector<TGalleryLook> GalleryLooks();
 
  protected:
   void DoCalculation(TChartSeries* source, TChartValueList* positions) override;

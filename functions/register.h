@@ -1,8 +1,8 @@
 // The calculated-series functions of this library: one line per function class in
 // functions/register.cpp, in the gallery's order (chart/registry.h), for example
-//   RegisterStandardFunction(TAddTeeFunction::Info, &KivMsg_FunctionAdd);
+//   RegisterStandardFunction(TAddKivFunction::Info, &KivMsg_FunctionAdd);
 //   RegisterGalleryFunction(TMovingAverageFunction::Info, &KivMsg_FunctionMovingAverage,
-//                           &KivMsg_GalleryPageFunctions, 1);
+//                           &KivMsg_GalleryPageFinancial, 1, TMovingAverageFunction::GalleryLooks);
 // Each line registers the class by name as well, so that chart files can create it.
 #pragma once
 

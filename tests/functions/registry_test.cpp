@@ -1,20 +1,35 @@
-#include "functions/registry.h"
+#include "chart/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "core/component.h"
 #include "engine/function.h"
+#include "engine/series.h"
 #include "functions/messages.h"
+#include "functions/register.h"
+#include "series/register.h"
 
 namespace kiv {
 namespace {
 
+// The function-only entries of the registry, in order.
+std::vector<const TKivSeriesType*> FunctionGallery() {
+  RegisterSeriesKinds();
+  RegisterFunctionKinds();
+  std::vector<const TKivSeriesType*> entries;
+  for (const auto& e : KivSeriesTypes()) {
+    if (e->ChartSeriesClass == nullptr && e->CalcFunctionClass != nullptr) entries.push_back(e.get());
+  }
+  return entries;
+}
+
 TEST(FunctionRegistry, ListsTheStandardFunctionsInGalleryOrder) {
-  RegisterStandardFunctions();
-  RegisterStandardFunctions();  // once only
+  RegisterFunctionKinds();  // twice: still one entry each
   const struct {
     const char* className;
     const char* caption;
@@ -43,30 +58,25 @@ TEST(FunctionRegistry, ListsTheStandardFunctionsInGalleryOrder) {
       {"TSmoothingFunction", "Smoothing", "Extended"},
       {"TCustomKivFunction", "y = f(x)", "Standard"},
   };
-  const auto& gallery = FunctionGallery();
+  const auto gallery = FunctionGallery();
   ASSERT_EQ(gallery.size(), std::size(expected));
   for (std::size_t i = 0; i < gallery.size(); ++i) {
-    EXPECT_STREQ(gallery[i].FunctionClass->Name, expected[i].className);
-    EXPECT_EQ(*gallery[i].GalleryCaption, expected[i].caption);
-    EXPECT_EQ(*gallery[i].GalleryPage, expected[i].page);
-    EXPECT_EQ(FindClass(expected[i].className), gallery[i].FunctionClass);
+    EXPECT_STREQ(gallery[i]->CalcFunctionClass->Name, expected[i].className);
+    EXPECT_EQ(gallery[i]->Caption(), expected[i].caption);
+    EXPECT_EQ(gallery[i]->Page(), expected[i].page);
+    EXPECT_EQ(gallery[i]->SampleSeriesCount, gallery[i]->Page() == "Standard" ? 2 : 1);
+    EXPECT_EQ(FindClass(expected[i].className), gallery[i]->CalcFunctionClass);
   }
-  // The entries refer to the message texts: a translation shows at once.
-  const std::string before = KivMsg_FunctionAdd;
-  KivMsg_FunctionAdd = "Addition";
-  EXPECT_EQ(*gallery[0].GalleryCaption, "Addition");
-  KivMsg_FunctionAdd = before;
 }
 
 // A new function of each class holds what its description declares: defaults are written
 // nowhere else, and a new function stores none of its properties.
 TEST(FunctionRegistry, NewFunctionsHoldTheirDeclaredDefaults) {
-  RegisterStandardFunctions();
-  for (const TFunctionGalleryEntry& entry : FunctionGallery()) {
-    SCOPED_TRACE(entry.FunctionClass->Name);
-    std::unique_ptr<TPersistent> f = CreateClass(entry.FunctionClass->Name);
+  for (const TKivSeriesType* entry : FunctionGallery()) {
+    SCOPED_TRACE(entry->CalcFunctionClass->Name);
+    std::unique_ptr<TPersistent> f = CreateClass(entry->CalcFunctionClass->Name);
     ASSERT_TRUE(f->InheritsFrom(TKivFunction::Info));
-    for (const TPropInfo* p : entry.FunctionClass->Properties()) {
+    for (const TPropInfo* p : entry->CalcFunctionClass->Properties()) {
       SCOPED_TRACE(p->Name);
       if (p->IsOrdinal() && p->HasDefault) {
         EXPECT_EQ(p->GetOrd(*f), p->Default);
@@ -107,7 +117,7 @@ TEST(FunctionRegistry, PublishedDefaultsOfTheFunctions) {
       {"TTrendFunction", "PeriodStyle", 0},
       {"TTrendFunction", "PeriodAlign", 1},
   };
-  RegisterStandardFunctions();
+  FunctionGallery();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.className) + "." + c.property);
     std::unique_ptr<TPersistent> f = CreateClass(c.className);
@@ -119,6 +129,25 @@ TEST(FunctionRegistry, PublishedDefaultsOfTheFunctions) {
   EXPECT_FALSE(cf->CanUsePeriod());
   EXPECT_TRUE(cf->SingleSource());
   delete cf;
+}
+
+// The gallery pictures: a moving average over a line and a curve fitted through points.
+TEST(FunctionRegistry, GalleryLooksCalculateTheirSeries) {
+  std::vector<std::string> names;
+  for (const TKivSeriesType* entry : FunctionGallery()) {
+    for (const TGalleryLook& look : GalleryLooksOf(*entry)) {
+      SCOPED_TRACE(look.Name);
+      names.push_back(look.Name);
+      TChart chart;
+      look.Fill(chart);
+      ASSERT_EQ(chart.SeriesCount(), 2);
+      const TChartSeries* source = chart.Series(0);
+      const TChartSeries* calculated = chart.Series(1);
+      EXPECT_EQ(calculated->DataSource(), source);
+      EXPECT_GT(calculated->Count(), 10);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"function-moving-average", "function-curve-fitting"}));
 }
 
 }  // namespace
