@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <optional>
 
 #include "platform/gdi/bitmap.h"
@@ -14,6 +13,7 @@
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/line_raster.h"
+#include "platform/gdi/text_layout.h"
 
 namespace kiv::gdi {
 
@@ -46,27 +46,6 @@ std::uint32_t Rop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uin
   for (unsigned m = 0; m < 8; ++m)
     if (index & (1u << m)) r |= ((m & 4) ? p : ~p) & ((m & 2) ? s : ~s) & ((m & 1) ? d : ~d);
   return r & 0xFFFFFFu;
-}
-
-// Whether a hatch has a line at (x, y) of its 8 x 8 cell anchored at the origin.
-bool HatchBit(HatchStyle style, int x, int y) {
-  x &= 7;
-  y &= 7;
-  switch (style) {
-    case HatchStyle::Horizontal:
-      return y == 0;
-    case HatchStyle::Vertical:
-      return x == 0;
-    case HatchStyle::FDiagonal:
-      return x == y;
-    case HatchStyle::BDiagonal:
-      return x + y == 7;
-    case HatchStyle::Cross:
-      return x == 0 || y == 0;
-    case HatchStyle::DiagCross:
-      return x == y || x + y == 7;
-  }
-  return false;
 }
 
 // On/off runs of the cosmetic styles, in pixels.
@@ -362,7 +341,7 @@ struct BitmapDevice::Impl {
         const std::uint32_t bg = dc.bkMode_ == OPAQUE ? 0xFF000000u | Pixel(dc.bkColor_) : 0u;
         for (int y = 0; y < 8; ++y) {
           auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-          for (int x = 0; x < 8; ++x) row[x] = HatchBit(br.Hatch, x, y) ? fg : bg;
+          for (int x = 0; x < 8; ++x) row[x] = detail::HatchBit(br.Hatch, x, y) ? fg : bg;
         }
         cairo_surface_mark_dirty(patternSurface);
       } else {
@@ -670,35 +649,11 @@ struct BitmapDevice::Impl {
   };
 
   TextPlacement PlaceText(int x, int y, std::string_view text, std::vector<cairo_glyph_t>* out) {
-    TextPlacement tp;
-    tp.font = &detail::GetScaledFont(dc.font_, std::abs(ScaleY()));
-    tp.width = detail::LayoutText(*tp.font, text, dc.charExtra_ * std::abs(ScaleX()), out);
-    tp.ref = (dc.textAlign_ & TA_UPDATECP) ? D(dc.pos_.x, dc.pos_.y) : D(x, y);
-    tp.angle = dc.font_.Escapement / 10.0 * std::numbers::pi / 180.0;
-    const double w = std::round(tp.width);
-    switch (dc.textAlign_ & TA_CENTER) {
-      case TA_CENTER:
-        tp.ox = -std::floor(w / 2);
-        break;
-      case TA_RIGHT:
-        tp.ox = -w;
-        break;
-      default:
-        tp.ox = 0;
-        break;
-    }
-    switch (dc.textAlign_ & TA_BASELINE) {
-      case TA_BASELINE:
-        tp.oy = 0;
-        break;
-      case TA_BOTTOM:
-        tp.oy = -tp.font->metrics.Descent;
-        break;
-      default:
-        tp.oy = tp.font->metrics.Ascent;
-        break;
-    }
-    return tp;
+    detail::TextLine line =
+        detail::LayoutLine(dc.font_, dc.textAlign_, dc.charExtra_, ScaleX(), ScaleY(), text, out != nullptr);
+    if (out != nullptr) out->swap(line.glyphs);
+    const TPoint ref = (dc.textAlign_ & TA_UPDATECP) ? D(dc.pos_.x, dc.pos_.y) : D(x, y);
+    return {line.font, line.width, ref, line.angle, line.ox, line.oy};
   }
 
   void SetTextFrame(cairo_t* c, const TextPlacement& tp) {
@@ -736,36 +691,8 @@ struct BitmapDevice::Impl {
 
     if (dc.pathOpen_) {
       // The glyph outlines join the path, in device coordinates.
-      // An unbounded surface: an image surface would drop glyphs far outside its pixels.
-      cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
-      cairo_t* t = cairo_create(s);
-      SetTextFrame(t, tp);
-      TextShapes(t, tp, true);
-      cairo_identity_matrix(t);
-      cairo_path_t* cp = cairo_copy_path(t);
-      if (cp->status == CAIRO_STATUS_SUCCESS) {
-        for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
-          const cairo_path_data_t* d = &cp->data[i];
-          switch (d->header.type) {
-            case CAIRO_PATH_MOVE_TO:
-              path.MoveTo(d[1].point.x, d[1].point.y);
-              break;
-            case CAIRO_PATH_LINE_TO:
-              path.LineTo(d[1].point.x, d[1].point.y);
-              break;
-            case CAIRO_PATH_CURVE_TO:
-              path.CurveTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y},
-                           {d[3].point.x, d[3].point.y});
-              break;
-            case CAIRO_PATH_CLOSE_PATH:
-              path.Close();
-              break;
-          }
-        }
-      }
-      cairo_path_destroy(cp);
-      cairo_destroy(t);
-      cairo_surface_destroy(s);
+      detail::TextLine line{tp.font, glyphs, tp.width, tp.angle, tp.ox, tp.oy};
+      detail::AddTextOutline(path, line, dc.font_, {double(tp.ref.x), double(tp.ref.y)});
       AdvancePosition(tp);
       return;
     }

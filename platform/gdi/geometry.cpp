@@ -249,4 +249,24 @@ PathData Widen(const PathData& path, double width, PenEndCap cap, PenJoin join) 
   return out;
 }
 
+bool HatchBit(HatchStyle style, int x, int y) {
+  x &= 7;
+  y &= 7;
+  switch (style) {
+    case HatchStyle::Horizontal:
+      return y == 0;
+    case HatchStyle::Vertical:
+      return x == 0;
+    case HatchStyle::FDiagonal:
+      return x == y;
+    case HatchStyle::BDiagonal:
+      return x + y == 7;
+    case HatchStyle::Cross:
+      return x == 0 || y == 0;
+    case HatchStyle::DiagCross:
+      return x == y || x + y == 7;
+  }
+  return false;
+}
+
 }  // namespace kiv::gdi::detail

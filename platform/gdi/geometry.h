@@ -61,6 +61,9 @@ struct Polyline {
 };
 std::vector<Polyline> Flatten(const PathData& path, double tolerance = 0.2);
 
+// Whether a hatch has a line at (x, y) of its 8 x 8 cell anchored at the origin.
+bool HatchBit(HatchStyle style, int x, int y);
+
 // Adds the path to cairo's current path, every point moved by offset in x and y.
 void ToCairo(cairo_t* cr, const PathData& path, double offset);
 

@@ -1,5 +1,6 @@
-// BMP files of our own: uncompressed, rows bottom-up and padded to 4 bytes. The reader
-// checks every size in the headers against the data before touching pixels.
+// BMP files of our own: uncompressed, rows bottom-up and padded to 4 bytes, in every depth
+// from 1 to 32 bits. The reader checks every size in the headers against the data before
+// touching pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,35 +29,105 @@ std::uint32_t Get32(const std::uint8_t* p) {
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
 
+// The 16 colours of the VGA: the first 8 and the last 8 of the 20 static desktop colours.
+std::vector<std::uint32_t> VgaPalette() {
+  std::vector<std::uint32_t> p = FixedPalette(ColorReduction::Windows20);
+  p.erase(p.begin() + 8, p.begin() + 12);
+  return p;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const gdi::Bitmap& bitmap, int pixelsPerInch) {
-  const std::size_t w = static_cast<std::size_t>(bitmap.Width()),
-                    h = static_cast<std::size_t>(bitmap.Height());
-  const std::size_t rowSize = (w * 3 + 3) & ~std::size_t{3};
+std::vector<std::uint8_t> EncodeBmp(const gdi::Bitmap& bitmap, int pixelsPerInch, int bitsPerPixel) {
+  const int bpp = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 15 ||
+                          bitsPerPixel == 16 || bitsPerPixel == 32
+                      ? bitsPerPixel
+                      : 24;
+  const std::size_t w = static_cast<std::size_t>(std::max(bitmap.Width(), 0)),
+                    h = static_cast<std::size_t>(std::max(bitmap.Height(), 0));
+  const int stored = bpp == 15 ? 16 : bpp;  // 5-5-5 pixels take 16 bits
+  const std::size_t rowSize = ((w * stored + 31) / 32) * 4;
   const std::size_t imageSize = rowSize * h;
-  std::vector<std::uint8_t> out(kFileHeader + kInfoHeader + imageSize, 0);
+
+  // Palette depths: the indices and their colours.
+  IndexedImage indexed;
+  if (bpp <= 8) {
+    if (bpp == 1)
+      indexed = ReduceColors(bitmap, ColorReduction::Monochrome, DitherMode::Nearest);
+    else if (bpp == 4)
+      indexed = MapToPalette(bitmap, VgaPalette(), DitherMode::Nearest);
+    else
+      indexed = ReduceColors(bitmap, ColorReduction::Quantize, DitherMode::Nearest);
+  }
+  const std::size_t paletteBytes = indexed.Palette.size() * 4;
+  const std::size_t masksBytes = bpp == 16 ? 12 : 0;
+  const std::size_t offset = kFileHeader + kInfoHeader + masksBytes + paletteBytes;
+
+  std::vector<std::uint8_t> out(offset + imageSize, 0);
   const auto ppm = static_cast<std::uint32_t>(std::lround(std::max(pixelsPerInch, 1) / 0.0254));
   out[0] = 'B';
   out[1] = 'M';
   Put32(out, 2, static_cast<std::uint32_t>(out.size()));
-  Put32(out, 10, kFileHeader + kInfoHeader);
+  Put32(out, 10, static_cast<std::uint32_t>(offset));
   Put32(out, 14, kInfoHeader);
   Put32(out, 18, static_cast<std::uint32_t>(w));
   Put32(out, 22, static_cast<std::uint32_t>(h));  // positive: bottom-up rows
   Put16(out, 26, 1);
-  Put16(out, 28, 24);
-  Put32(out, 30, 0);  // BI_RGB
+  Put16(out, 28, static_cast<std::uint32_t>(stored));
+  Put32(out, 30, bpp == 16 ? 3 : 0);  // BI_BITFIELDS for 5-6-5, else BI_RGB
   Put32(out, 34, static_cast<std::uint32_t>(imageSize));
   Put32(out, 38, ppm);
   Put32(out, 42, ppm);
+  Put32(out, 46, static_cast<std::uint32_t>(indexed.Palette.size()));
+  if (bpp == 16) {
+    Put32(out, kFileHeader + kInfoHeader, 0xF800);
+    Put32(out, kFileHeader + kInfoHeader + 4, 0x07E0);
+    Put32(out, kFileHeader + kInfoHeader + 8, 0x001F);
+  }
+  for (std::size_t i = 0; i < indexed.Palette.size(); ++i)
+    Put32(out, kFileHeader + kInfoHeader + 4 * i, indexed.Palette[i]);  // blue, green, red, 0
+
   for (std::size_t y = 0; y < h; ++y) {
-    const std::uint32_t* src = bitmap.Row(static_cast<int>(h - 1 - y));
-    std::uint8_t* dst = out.data() + kFileHeader + kInfoHeader + y * rowSize;
+    const int srcY = static_cast<int>(h - 1 - y);
+    const std::uint32_t* src = bitmap.Row(srcY);
+    const std::uint8_t* idx = indexed.Pixels.empty() ? nullptr : indexed.Pixels.data() + srcY * w;
+    std::uint8_t* dst = out.data() + offset + y * rowSize;
     for (std::size_t x = 0; x < w; ++x) {
-      dst[3 * x] = static_cast<std::uint8_t>(src[x]);            // blue
-      dst[3 * x + 1] = static_cast<std::uint8_t>(src[x] >> 8);   // green
-      dst[3 * x + 2] = static_cast<std::uint8_t>(src[x] >> 16);  // red
+      const std::uint32_t p = src[x];
+      const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      switch (bpp) {
+        case 1:
+          dst[x / 8] |= static_cast<std::uint8_t>((idx[x] & 1) << (7 - (x & 7)));
+          break;
+        case 4:
+          dst[x / 2] |= static_cast<std::uint8_t>((idx[x] & 0x0F) << ((x & 1) ? 0 : 4));
+          break;
+        case 8:
+          dst[x] = idx[x];
+          break;
+        case 15: {
+          const std::uint32_t v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+          dst[2 * x] = static_cast<std::uint8_t>(v);
+          dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+          break;
+        }
+        case 16: {
+          const std::uint32_t v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+          dst[2 * x] = static_cast<std::uint8_t>(v);
+          dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+          break;
+        }
+        case 32:
+          dst[4 * x] = static_cast<std::uint8_t>(b);
+          dst[4 * x + 1] = static_cast<std::uint8_t>(g);
+          dst[4 * x + 2] = static_cast<std::uint8_t>(r);
+          break;
+        default:
+          dst[3 * x] = static_cast<std::uint8_t>(b);
+          dst[3 * x + 1] = static_cast<std::uint8_t>(g);
+          dst[3 * x + 2] = static_cast<std::uint8_t>(r);
+          break;
+      }
     }
   }
   return out;

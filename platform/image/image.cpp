@@ -15,6 +15,7 @@ std::string ImgMsg_BadPng = "\"%s\" is not a valid PNG image: %s.";
 std::string ImgMsg_BadBmp = "\"%s\" is not a valid BMP image: %s.";
 std::string ImgMsg_UnknownFormat = "\"%s\" is neither a PNG nor a BMP image.";
 std::string ImgMsg_TooLarge = "The image \"%s\" is too large.";
+std::string ImgMsg_CannotEncode = "Cannot encode the image as %s: %s.";
 
 namespace detail {
 

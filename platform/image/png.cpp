@@ -35,13 +35,20 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and a long jump is plain data, so the jump skips no destructor.
 bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::Bitmap& bitmap, png_bytep row,
-                int compression) {
+                int compression, std::int64_t transparentPixel) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, state, WriteData, FlushData);
   if (compression >= 0) png_set_compression_level(png, compression > 9 ? 9 : compression);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()),
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  png_color_16 transparent{};
+  if (transparentPixel >= 0) {
+    transparent.red = static_cast<png_uint_16>((transparentPixel >> 16) & 0xFF);
+    transparent.green = static_cast<png_uint_16>((transparentPixel >> 8) & 0xFF);
+    transparent.blue = static_cast<png_uint_16>(transparentPixel & 0xFF);
+    png_set_tRNS(png, info, nullptr, 0, &transparent);
+  }
   png_write_info(png, info);
   for (int y = 0; y < bitmap.Height(); ++y) {
     const std::uint32_t* src = bitmap.Row(y);
@@ -58,14 +65,16 @@ bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::B
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression) {
+std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression,
+                                    std::int64_t transparentPixel) {
   if (bitmap.Empty()) throw KivException(FormatMessage(ImgMsg_BadPng, {"image", "it has no pixels"}));
   std::vector<std::uint8_t> out;
   std::vector<png_byte> row(static_cast<std::size_t>(bitmap.Width()) * 3);
   WriteState state{&out, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool ok = info != nullptr && EncodeRows(png, info, &state, bitmap, row.data(), compression);
+  const bool ok =
+      info != nullptr && EncodeRows(png, info, &state, bitmap, row.data(), compression, transparentPixel);
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (!ok) throw KivException(FormatMessage(ImgMsg_BadPng, {"image", state.message}));
   return out;
