@@ -288,7 +288,10 @@ void TKivCanvas::ApplyDark(TColor color, int amount) {
 
 TKivBlend::TKivBlend(TKivCanvas& canvas, const TRect& rect) : canvas_(canvas) { SetRectangle(rect); }
 
-TKivBlend::~TKivBlend() = default;
+// A layer never mixed is closed as it was drawn.
+TKivBlend::~TKivBlend() {
+  if (layer_ != nullptr) layer_->EndLayer(0);
+}
 
 void TKivBlend::SetRectangle(const TRect& rect) {
   rect_ = OrientRect(rect);
@@ -302,14 +305,25 @@ void TKivBlend::SetRectangle(const TRect& rect) {
   gdi::DeviceContext& dc = canvas_.WorkingCanvas();
   auto before = std::make_unique<gdi::Bitmap>(rect_.Width(), rect_.Height());
   gdi::BitmapDevice copy(*before);
-  if (!copy.BitBlt(0, 0, rect_.Width(), rect_.Height(), dc, rect_.left, rect_.top)) return;
+  if (!copy.BitBlt(0, 0, rect_.Width(), rect_.Height(), dc, rect_.left, rect_.top)) {
+    if (layer_ == nullptr) {
+      layer_ = &dc;
+      layer_->BeginLayer();
+    }
+    return;
+  }
   before_ = std::move(before);
   valid_ = true;
 }
 
 void TKivBlend::DoBlend(int transparency) {
-  if (!valid_) return;
   const int t = std::clamp(transparency, 0, 100);
+  if (layer_ != nullptr) {
+    layer_->EndLayer(t);
+    layer_ = nullptr;
+    return;
+  }
+  if (!valid_) return;
   gdi::DeviceContext& dc = canvas_.WorkingCanvas();
   const int w = rect_.Width(), h = rect_.Height();
   if (w < 2 || h < 2) return;

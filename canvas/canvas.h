@@ -141,7 +141,8 @@ class TKivCanvas {
 class TKivBlend {
  public:
   // Captures rect (oriented, negative coordinates moved to 0) of the canvas's working
-  // surface. Without pixels to read, or with no area, the blend does nothing.
+  // surface. Without pixels to read (a recording) the device is asked to draw what follows
+  // as a layer, mixed when the blend is done; with no area the blend does nothing.
   TKivBlend(TKivCanvas& canvas, const TRect& rect);
   ~TKivBlend();
   TKivBlend(const TKivBlend&) = delete;
@@ -161,6 +162,7 @@ class TKivBlend {
   TRect rect_;  // logical rectangle on the working canvas
   bool valid_ = false;
   std::unique_ptr<gdi::Bitmap> before_;
+  gdi::DeviceContext* layer_ = nullptr;  // the device drawing a layer for this blend
 };
 
 }  // namespace kiv

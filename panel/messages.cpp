@@ -3,7 +3,6 @@
 namespace kiv {
 
 std::string MsgChart3DPercent = "3D effect percent must be between %d and %d";
-std::string MsgFileFormatNotAvailable = "Saving %s files is not available yet";
 std::string MsgCannotCreateFile = "Cannot create file %s";
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "canvas/brush.h"
@@ -15,7 +16,9 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
 #include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_files.h"
 #include "platform/image/image.h"
+#include "platform/image/image_io.h"
 #include "platform/print/printer.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/screen.h"
@@ -471,12 +474,24 @@ void TCustomKivPanel::SaveToBitmapFile(const std::string& fileName) {
   image::WriteBmp(*bitmap, fileName);
 }
 
-void TCustomKivPanel::SaveToMetafile(const std::string&) {
-  throw ChartException(FormatMessage(MsgFileFormatNotAvailable, {"WMF"}));
+// The file is written only once the picture is made, so a failure leaves it as it was.
+void TCustomKivPanel::SaveToMetafile(const std::string& fileName) {
+  const TKivMetafile m = CreateMetafile(false, GetRectangle());
+  image::detail::WriteFile(fileName, gdi::EncodeWmf(*m.Records));
 }
 
-void TCustomKivPanel::SaveToMetafileEnh(const std::string&) {
-  throw ChartException(FormatMessage(MsgFileFormatNotAvailable, {"EMF"}));
+void TCustomKivPanel::SaveToMetafileEnh(const std::string& fileName) {
+  const TKivMetafile m = CreateMetafile(true, GetRectangle());
+  image::detail::WriteFile(fileName, gdi::EncodeEmf(*m.Records, Name()));
+}
+
+void TCustomKivPanel::SaveToJPEGFile(const std::string& fileName, bool grayScale,
+                                     TJPEGPerformance performance, int quality, int width, int height) {
+  const TRect r = GetRectangle();
+  const auto bitmap =
+      CreateBitmap(Color(), {0, 0, width > 0 ? width : r.Width(), height > 0 ? height : r.Height()});
+  const auto jpeg = image::EncodeJpeg(*bitmap, {quality, grayScale, performance == jpegBestSpeed});
+  image::detail::WriteFile(fileName.find('.') == std::string::npos ? fileName + ".jpg" : fileName, jpeg);
 }
 
 void TCustomKivPanel::CopyToClipboardBitmap() {

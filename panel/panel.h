@@ -54,6 +54,11 @@ static_assert(std::size(MarginUnitsNames) == muPixels + 1);
 inline constexpr const char* BackImageModeNames[] = {"pbmStretch", "pbmTile", "pbmCenter"};
 static_assert(std::size(BackImageModeNames) == pbmCenter + 1);
 
+// The JPEG library's choice between quality and speed.
+enum TJPEGPerformance : std::uint8_t { jpegBestQuality, jpegBestSpeed };
+inline constexpr const char* JPEGPerformanceNames[] = {"jpegBestQuality", "jpegBestSpeed"};
+static_assert(std::size(JPEGPerformanceNames) == jpegBestSpeed + 1);
+
 // Process-wide switches of the panel, set at load time.
 extern bool KivEraseBackground;     // the window erases its background before painting (off)
 extern bool KivPrintBackground;     // printing fills the panel background and bevels (off)
@@ -263,10 +268,16 @@ class TCustomKivPanel : public TCustomPanelNoCaption {
   std::unique_ptr<gdi::Bitmap> CreateBitmap(TColor backColor, const TRect& rect);
   // A recording of the chart, at least 1 x 1, as large as rect.
   TKivMetafile CreateMetafile(bool enhanced, const TRect& rect);
-  // Render over GetRectangle and write the file, replacing an existing one.
+  // Render over GetRectangle and write the file, replacing an existing one: a BMP, a
+  // Windows metafile (WMF) and an enhanced metafile (EMF).
   void SaveToBitmapFile(const std::string& fileName);
   void SaveToMetafile(const std::string& fileName);
   void SaveToMetafileEnh(const std::string& fileName);
+  // Renders width x height pixels (the panel's size where 0 or negative) on the panel's
+  // colour and writes a JPEG with the settings and otherwise the library's defaults;
+  // ".jpg" is appended to a name without any ".".
+  void SaveToJPEGFile(const std::string& fileName, bool grayScale, TJPEGPerformance performance, int quality,
+                      int width, int height);
   void CopyToClipboardBitmap();
   void CopyToClipboardMetafile(bool enhanced);
 

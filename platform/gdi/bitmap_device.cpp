@@ -179,6 +179,7 @@ struct BitmapDevice::Impl {
   cairo_surface_t* patternSurface = nullptr;
 
   std::vector<cairo_glyph_t> glyphs;
+  std::vector<Bitmap> layers;  // the pixels under each open layer
 
   explicit Impl(BitmapDevice& d) : dc(d) {}
   ~Impl() {
@@ -1103,6 +1104,39 @@ void BitmapDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int s
     return;
   }
   impl_->Blit(dest, image, {sx, sy, sx + w, sy + h}, rop, false, 0);
+}
+
+// ---- Layers ----
+
+void BitmapDevice::BeginLayer() {
+  impl_->Cr();
+  impl_->BeginDirect();
+  impl_->layers.push_back(*target_);
+}
+
+void BitmapDevice::EndLayer(int transparency) {
+  if (impl_->layers.empty()) return;
+  const Bitmap before = std::move(impl_->layers.back());
+  impl_->layers.pop_back();
+  const int t = std::clamp(transparency, 0, 100);
+  if (t == 0 || before.Width() != target_->Width() || before.Height() != target_->Height()) return;
+  impl_->Cr();
+  impl_->BeginDirect();
+  for (int y = 0; y < target_->Height(); ++y) {
+    std::uint32_t* a = target_->Row(y);
+    const std::uint32_t* b = before.Row(y);
+    for (int x = 0; x < target_->Width(); ++x) {
+      if (a[x] == b[x]) continue;
+      std::uint32_t out = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int ca = static_cast<int>((a[x] >> shift) & 0xFF),
+                  cb = static_cast<int>((b[x] >> shift) & 0xFF);
+        out |= static_cast<std::uint32_t>(ca + t * (cb - ca) / 100) << shift;
+      }
+      a[x] = out;
+    }
+  }
+  impl_->EndDirect();
 }
 
 }  // namespace kiv::gdi

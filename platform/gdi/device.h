@@ -373,6 +373,14 @@ class DeviceContext {
   virtual void SelectClipPath() = 0;
   bool InPath() const { return pathOpen_; }
 
+  // -- Layers: what is drawn between BeginLayer and EndLayer is mixed as a whole over what
+  //    lay under it, each channel becoming after + transparency * (before - after) / 100
+  //    (transparency 0 to 100). A canvas blends the pixels of devices it can read itself;
+  //    devices without pixels to read (recordings) keep the layer for their files. Layers
+  //    nest. The default ignores them: the drawing stays opaque.
+  virtual void BeginLayer() {}
+  virtual void EndLayer(int transparency) { (void)transparency; }
+
   // -- Images
   // Draws the bitmap 1:1 with its top-left corner at (x, y).
   virtual void DrawBitmap(int x, int y, const Bitmap& image) = 0;
@@ -479,6 +487,9 @@ class BitmapDevice final : public DeviceContext {
   void BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy,
               std::uint32_t rop = SRCCOPY) override;
   using DeviceContext::BitBlt;
+  // Layers of a replayed recording: the pixels are kept at BeginLayer and mixed at EndLayer.
+  void BeginLayer() override;
+  void EndLayer(int transparency) override;
 
  protected:
   void ClipChanged() override;

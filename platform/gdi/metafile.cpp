@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
@@ -75,7 +76,10 @@ const char* RecordTypeName(RecordType type) {
                                       "DrawBitmap",
                                       "StretchDraw",
                                       "TransparentDraw",
-                                      "BitBlt"};
+                                      "BitBlt",
+                                      "BeginLayer",
+                                      "EndLayer"};
+  static_assert(std::size(names) == static_cast<std::size_t>(RecordType::EndLayer) + 1);
   const auto i = static_cast<std::size_t>(type);
   return i < std::size(names) ? names[i] : "?";
 }
@@ -531,6 +535,9 @@ void MetafileDevice::BitBlt(int x, int y, int w, int h, const Bitmap& image, int
   Reach({dx, dy, dx + (r - l), dy + (b - t)}, false);
 }
 
+void MetafileDevice::BeginLayer() { Add(RecordType::BeginLayer); }
+void MetafileDevice::EndLayer(int transparency) { Add(RecordType::EndLayer).Args[0] = transparency; }
+
 }  // namespace kiv::gdi
 
 // ---- Replay ----
@@ -863,6 +870,12 @@ class Player {
           t_.TransparentDraw(R(a.data()), *r.Image, a[4], s);
         break;
       }
+      case RecordType::BeginLayer:
+        t_.BeginLayer();
+        break;
+      case RecordType::EndLayer:
+        t_.EndLayer(a[0]);
+        break;
       case RecordType::BitBlt: {
         const TRect d = R(a[0], a[1], a[0] + a[2], a[1] + a[3]);
         const int w = d.right - d.left, h = d.bottom - d.top;

@@ -66,6 +66,8 @@ enum class RecordType : std::uint8_t {
   StretchDraw,      // Args[0..3] dest, Counts the source rect (4 values) when given, Image
   TransparentDraw,  // as StretchDraw, Args[4] the transparent colour
   BitBlt,           // Args[0..3] x, y, w, h, Args[4..5] sx, sy, Args[6] rop, Image
+  BeginLayer,       //
+  EndLayer,         // Args[0] transparency
 };
 
 const char* RecordTypeName(RecordType type);
@@ -162,6 +164,8 @@ class MetafileDevice final : public DeviceContext {
   void BitBlt(int x, int y, int w, int h, const Bitmap& image, int sx, int sy,
               std::uint32_t rop = SRCCOPY) override;
   using DeviceContext::BitBlt;
+  void BeginLayer() override;
+  void EndLayer(int transparency) override;
 
  private:
   Record& Add(RecordType type);

@@ -86,35 +86,24 @@ bool RecordWriter::Pinned(int slot) const {
   return saved_ && (slot == saved_->penSlot || slot == saved_->brushSlot || slot == saved_->fontSlot);
 }
 
-void RecordWriter::SyncPen(const Pen& pen) {
-  if (e_.penSlot >= 0 && e_.pen == pen) return;
-  const int slot = NewSlot();
-  sink_.CreatePen(slot, pen);
-  sink_.SelectObject(slot);
-  Release(e_.penSlot);
-  e_.penSlot = slot;
-  e_.pen = pen;
+// A new object replaces the selected one when it differs from what the file has selected.
+template <class T>
+void RecordWriter::SyncObject(int& slot, T& written, const T& want,
+                              void (RecordSink::*create)(int, const T&)) {
+  if (slot >= 0 && written == want) return;
+  const int fresh = NewSlot();
+  (sink_.*create)(fresh, want);
+  sink_.SelectObject(fresh);
+  Release(slot);
+  slot = fresh;
+  written = want;
 }
 
+void RecordWriter::SyncPen(const Pen& pen) { SyncObject(e_.penSlot, e_.pen, pen, &RecordSink::CreatePen); }
 void RecordWriter::SyncBrush(const Brush& brush) {
-  if (e_.brushSlot >= 0 && e_.brush == brush) return;
-  const int slot = NewSlot();
-  sink_.CreateBrush(slot, brush);
-  sink_.SelectObject(slot);
-  Release(e_.brushSlot);
-  e_.brushSlot = slot;
-  e_.brush = brush;
+  SyncObject(e_.brushSlot, e_.brush, brush, &RecordSink::CreateBrush);
 }
-
-void RecordWriter::SyncFont() {
-  if (e_.fontSlot >= 0 && e_.font == font_) return;
-  const int slot = NewSlot();
-  sink_.CreateFont(slot, font_);
-  sink_.SelectObject(slot);
-  Release(e_.fontSlot);
-  e_.fontSlot = slot;
-  e_.font = font_;
-}
+void RecordWriter::SyncFont() { SyncObject(e_.fontSlot, e_.font, font_, &RecordSink::CreateFont); }
 
 // ---- Attributes ----
 

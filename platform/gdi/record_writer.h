@@ -147,6 +147,8 @@ class RecordWriter final : public VectorDevice {
   int NewSlot();
   void Release(int slot);
   bool Pinned(int slot) const;
+  template <class T>
+  void SyncObject(int& slot, T& written, const T& want, void (RecordSink::*create)(int, const T&));
   void SyncPen(const Pen& pen);
   void SyncBrush(const Brush& brush);
   void SyncFont();

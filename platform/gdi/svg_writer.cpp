@@ -196,9 +196,28 @@ class SvgWriter final : public detail::VectorDevice {
   }
 
   std::string Finish() {
+    while (!layers_.empty()) EndLayer(0);
     while (!open_.empty()) CloseGroup();
     out_ += "</svg>\n";
     return std::move(out_);
+  }
+
+  // A layer is a group with an opacity; the clip groups close at its edges so that the
+  // groups nest.
+  void BeginLayer() override {
+    while (!open_.empty()) CloseGroup();
+    layers_.push_back(out_.size());
+  }
+
+  void EndLayer(int transparency) override {
+    if (layers_.empty()) return;
+    while (!open_.empty()) CloseGroup();
+    const std::size_t at = layers_.back();
+    layers_.pop_back();
+    const int t = std::clamp(transparency, 0, 100);
+    if (t == 0 || at == out_.size()) return;
+    out_.insert(at, "<g opacity=\"" + Number((100 - t) / 100.0) + "\">\n");
+    out_ += "</g>\n";
   }
 
  protected:
@@ -586,6 +605,7 @@ class SvgWriter final : public detail::VectorDevice {
 
   std::string out_;
   std::vector<Region::Shape> open_;  // the clip shapes of the open groups, outermost first
+  std::vector<std::size_t> layers_;  // where each open layer's drawing begins in out_
   std::map<std::string, std::string> clips_, patterns_;
 };
 

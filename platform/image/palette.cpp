@@ -1,10 +1,9 @@
 #include "platform/image/palette.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/gdi/bitmap.h"
 
@@ -102,26 +101,87 @@ bool ExactPalette(const gdi::Bitmap& bitmap, std::vector<std::uint32_t>& palette
   return true;
 }
 
-// A median-cut palette of at most 256 colours (giflib's quantizer).
+// A median-cut palette of at most 256 colours over the exact colours of the image. Boxes
+// are split at the weighted median of their widest channel, the box with the most pixels
+// times its width first; each box is represented by its most frequent colour, so that the
+// plain areas of a chart keep their colours exactly.
 std::vector<std::uint32_t> MedianCut(const gdi::Bitmap& bitmap) {
-  const std::size_t n = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
-  std::vector<GifByteType> r(n), g(n), b(n), out(n);
-  for (int y = 0, i = 0; y < bitmap.Height(); ++y) {
-    const std::uint32_t* row = bitmap.Row(y);
-    for (int x = 0; x < bitmap.Width(); ++x, ++i) {
-      r[i] = static_cast<GifByteType>(R(row[x]));
-      g[i] = static_cast<GifByteType>(G(row[x]));
-      b[i] = static_cast<GifByteType>(B(row[x]));
+  struct Entry {
+    std::uint32_t color;
+    std::uint64_t count;
+  };
+  std::vector<Entry> colors;
+  {
+    std::unordered_map<std::uint32_t, std::size_t> at;
+    std::uint32_t last = 0xFFFFFFFFu;
+    std::size_t lastAt = 0;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      const std::uint32_t* row = bitmap.Row(y);
+      for (int x = 0; x < bitmap.Width(); ++x) {
+        const std::uint32_t c = row[x] & 0xFFFFFFu;
+        if (c != last) {
+          auto [it, added] = at.emplace(c, colors.size());
+          if (added) colors.push_back({c, 0});
+          last = c;
+          lastAt = it->second;
+        }
+        ++colors[lastAt].count;
+      }
     }
   }
-  int size = 256;
-  std::array<GifColorType, 256> map{};
-  if (GifQuantizeBuffer(static_cast<unsigned>(bitmap.Width()), static_cast<unsigned>(bitmap.Height()), &size,
-                        r.data(), g.data(), b.data(), out.data(), map.data()) == GIF_ERROR ||
-      size < 1)
-    return FixedPalette(ColorReduction::Windows256);
+  struct Box {
+    std::size_t begin, end;
+    std::uint64_t count;
+    int channel;  // the widest: 16 red, 8 green, 0 blue
+    int width;
+  };
+  auto measure = [&](std::size_t begin, std::size_t end) {
+    Box box{begin, end, 0, 0, 0};
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i) {
+      box.count += colors[i].count;
+      for (int k = 0; k < 3; ++k) {
+        const int v = static_cast<int>((colors[i].color >> (16 - 8 * k)) & 0xFF);
+        lo[k] = std::min(lo[k], v);
+        hi[k] = std::max(hi[k], v);
+      }
+    }
+    for (int k = 0; k < 3; ++k)
+      if (hi[k] - lo[k] > box.width) box.width = hi[k] - lo[k], box.channel = 16 - 8 * k;
+    return box;
+  };
+  std::vector<Box> boxes = {measure(0, colors.size())};
+  while (boxes.size() < 256) {
+    std::size_t pick = boxes.size();
+    double best = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const double score = static_cast<double>(boxes[i].count) * boxes[i].width;
+      if (boxes[i].end - boxes[i].begin > 1 && score > best) best = score, pick = i;
+    }
+    if (pick == boxes.size()) break;
+    const Box box = boxes[pick];
+    const int shift = box.channel;
+    std::sort(colors.begin() + static_cast<std::ptrdiff_t>(box.begin),
+              colors.begin() + static_cast<std::ptrdiff_t>(box.end), [shift](const Entry& a, const Entry& b) {
+                return ((a.color >> shift) & 0xFF) < ((b.color >> shift) & 0xFF);
+              });
+    std::uint64_t seen = 0;
+    std::size_t split = box.begin + 1;
+    for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
+      seen += colors[i].count;
+      split = i + 1;
+      if (2 * seen >= box.count) break;
+    }
+    boxes[pick] = measure(box.begin, split);
+    boxes.push_back(measure(split, box.end));
+  }
   std::vector<std::uint32_t> palette;
-  for (int i = 0; i < size; ++i) palette.push_back(Rgb(map[i].Red, map[i].Green, map[i].Blue));
+  for (const Box& box : boxes) {
+    const auto most = std::max_element(colors.begin() + static_cast<std::ptrdiff_t>(box.begin),
+                                       colors.begin() + static_cast<std::ptrdiff_t>(box.end),
+                                       [](const Entry& a, const Entry& b) { return a.count < b.count; });
+    palette.push_back(most->color);
+  }
   return palette;
 }
 

@@ -21,9 +21,8 @@ enum class ColorReduction : std::uint8_t {
   Monochrome,   // black and white
   GrayScale,    // 256 greys
   Netscape,     // the 216 colours of the 6 x 6 x 6 cube (the browser-safe palette)
-  Quantize,     // the image's own colours when there are at most 256, else median cut to 256,
-                // in the smallest power-of-two palette that holds them
-  Quantize256,  // median cut to a palette of 256 entries
+  Quantize,     // the image's own colours when there are at most 256, else median cut to 256
+  Quantize256,  // median cut, the palette filled up to 256 entries
 };
 
 // How pixels take palette colours: the nearest colour, or the nearest colour with the

@@ -13,6 +13,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/metafile.h"
 #include "platform/image/image.h"
+#include "platform/image/image_io.h"
 #include "platform/print/file_printer.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/event_loop.h"
@@ -540,9 +541,44 @@ TEST_F(PanelFiles, BitmapFileAndMetafiles) {
   EXPECT_TRUE(win::ClipboardHasFormat(win::ClipboardFormat::EnhMetafile));
   win::ClearClipboard();
 
-  for (auto save : {&P::SaveToMetafile, &P::SaveToMetafileEnh}) {
-    EXPECT_THROW((panel.*save)(File("panel.emf")), ChartException);
-    EXPECT_FALSE(fs::exists(File("panel.emf")));
+  // The metafiles: a placeable WMF and an EMF.
+  panel.SaveToMetafile(File("panel.wmf"));
+  panel.SaveToMetafileEnh(File("panel.emf"));
+  const auto wmf = image::detail::ReadFile(File("panel.wmf"));
+  const auto emf = image::detail::ReadFile(File("panel.emf"));
+  ASSERT_GT(wmf.size(), 40u);
+  ASSERT_GT(emf.size(), 108u);
+  EXPECT_EQ(wmf[0], 0xD7);  // 0x9AC6CDD7
+  EXPECT_EQ(emf[0], 1);     // the header record
+  EXPECT_EQ(std::string(emf.begin() + 40, emf.begin() + 44), " EMF");
+  // A file that cannot be written raises and leaves nothing.
+  EXPECT_THROW(panel.SaveToMetafileEnh(File("missing/panel.emf")), KivException);
+}
+
+TEST_F(PanelFiles, SaveToJPEGFile) {
+  TestPanel panel;
+  fs::create_directories(dir_ / "a.b");
+  const struct {
+    const char* given;
+    const char* written;
+    int width, height;
+    int expectWidth, expectHeight;
+  } cases[] = {
+      {"chart", "chart.jpg", 300, 200, 300, 200},
+      {"a.b/chart", "a.b/chart", 0, -1, 400, 250},  // a "." anywhere keeps the name
+      {"chart.jpeg", "chart.jpeg", 10, 20, 10, 20},
+  };
+  for (const auto& c : cases) {
+    panel.SaveToJPEGFile(File(c.given), false, jpegBestQuality, 90, c.width, c.height);
+    ASSERT_TRUE(fs::exists(File(c.written))) << c.given;
+    const auto jpg = image::detail::ReadFile(File(c.written));
+    // The frame header holds the height and the width.
+    for (std::size_t i = 2; i + 8 < jpg.size(); ++i)
+      if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
+        EXPECT_EQ(jpg[i + 5] * 256 + jpg[i + 6], c.expectHeight) << c.given;
+        EXPECT_EQ(jpg[i + 7] * 256 + jpg[i + 8], c.expectWidth) << c.given;
+        break;
+      }
   }
 }
 

@@ -156,7 +156,7 @@ TEST(Palette, ReductionsGiveTheirPalettes) {
       {ColorReduction::Windows256, 256, 0xFF0000},  {ColorReduction::WindowsGray, 4, 0x808080},
       {ColorReduction::Monochrome, 2, 0x000000},    {ColorReduction::GrayScale, 256, 0x525252},
       {ColorReduction::Netscape, 216, 0xFF0000},    {ColorReduction::Quantize, 4, 0xFA0A0A},
-      {ColorReduction::Quantize256, 256, 0xF80808},
+      {ColorReduction::Quantize256, 256, 0xFA0A0A},
   };
   for (const auto& c : cases) {
     const IndexedImage im = ReduceColors(b, c.reduction, DitherMode::Nearest);

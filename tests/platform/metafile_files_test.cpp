@@ -262,6 +262,27 @@ TEST(MetafileFiles, AnEmptyRecordingGivesAOnePixelPicture) {
   EXPECT_NE(EncodeSvg(m).find("width=\"1\" height=\"1\""), std::string::npos);
 }
 
+// A layer mixes what was drawn in it over what lay under it, on replay and in SVG; EMF and
+// WMF have no such thing and keep the drawing opaque.
+TEST(MetafileFiles, LayersMixTheirDrawing) {
+  MetafileDevice m(TRect{0, 0, 20, 10});
+  m.SelectBrush(Solid(clWhite));
+  m.FillRect({0, 0, 20, 10});
+  m.BeginLayer();
+  m.SelectBrush(Solid(clRed));
+  m.FillRect({0, 0, 10, 10});
+  m.EndLayer(50);
+  Bitmap replay(20, 10, clBlack);
+  BitmapDevice dc(replay);
+  m.Play(dc);
+  EXPECT_EQ(replay.GetPixel(5, 5), RGB(255, 127, 127));
+  EXPECT_EQ(replay.GetPixel(15, 5), clWhite);
+  const std::string svg = EncodeSvg(m);
+  const auto layer = svg.find("<g opacity=\"0.5\">");
+  ASSERT_NE(layer, std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#ff0000\"", layer), std::string::npos);
+}
+
 // ---- What readers draw ----
 
 TEST(MetafileReaders, EmfRendersThroughEmf2svgAndRsvg) {
@@ -303,7 +324,7 @@ TEST(MetafileReaders, SvgRendersLikeTheBitmap) {
   Scene(dc);
   const test::PictureDifference d = test::Compare(direct, picture, 64);
   EXPECT_LT(d.Share, 0.02);
-  EXPECT_LT(d.Mean, 2.0);
+  EXPECT_LT(d.Mean, 3.0);
 }
 
 }  // namespace

@@ -147,6 +147,39 @@ inline gdi::Bitmap RenderSvg(const std::string& svg) {
   return ReadPngFile(png);
 }
 
+// Points of a grid whose neighbourhood (radius pixels around) has one colour: the plain
+// areas of a picture, where every reader must paint the same colour.
+inline std::vector<TPoint> PlainPoints(const gdi::Bitmap& b, int radius = 3, int step = 7) {
+  std::vector<TPoint> out;
+  for (int y = radius; y + radius < b.Height(); y += step)
+    for (int x = radius; x + radius < b.Width(); x += step) {
+      const std::uint32_t c = b.Row(y)[x];
+      bool plain = true;
+      for (int dy = -radius; plain && dy <= radius; ++dy)
+        for (int dx = -radius; plain && dx <= radius; ++dx) plain = b.Row(y + dy)[x + dx] == c;
+      if (plain) out.push_back({x, y});
+    }
+  return out;
+}
+
+// The points where two pictures differ, described for a failure message (at most a few).
+inline std::string Mismatches(const gdi::Bitmap& want, const gdi::Bitmap& got,
+                              const std::vector<TPoint>& points, int* count) {
+  std::string text;
+  *count = 0;
+  for (const TPoint& p : points) {
+    const TColor a = want.GetPixel(p.x, p.y), b = got.GetPixel(p.x, p.y);
+    if (a == b) continue;
+    if (++*count <= 5) {
+      char line[80];
+      std::snprintf(line, sizeof line, " (%d,%d) %06X not %06X", p.x, p.y, static_cast<unsigned>(b),
+                    static_cast<unsigned>(a));
+      text += line;
+    }
+  }
+  return text;
+}
+
 // How far two pictures of the same size are apart: the share of pixels whose largest
 // channel difference exceeds a threshold, and the mean channel difference.
 struct PictureDifference {
