@@ -8,6 +8,7 @@
 #include "chart/chart.h"
 #include "control/chart_chart.h"
 #include "engine/series.h"
+#include "exchange/register.h"
 #include "functions/register.h"
 #include "panel/shapes.h"
 #include "series/register.h"
@@ -24,6 +25,7 @@ void RegisterAll() {
     RegisterSeriesKinds();
     RegisterFunctionKinds();
     RegisterToolKinds();
+    RegisterExportFormats();
     RegisterClass(TChartChart::Info);
     RandSeed(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   });
