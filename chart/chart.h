@@ -105,6 +105,19 @@ class TCustomChart : public TCustomAxisPanel {
   void Assign(const TPersistent& source) override;
 
  protected:
+  // Mouse input: the panel's own handling (its listeners), then the active tools in list
+  // order until one claims the action by setting MouseStopped, then the chart's own reaction
+  // (a release reaches the chart before the tools).
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // The chart's own reaction to a press and a move that no tool claimed, and to a release:
+  // where click events, zooming and scrolling take their turn. A move over nothing that
+  // shows a cursor of its own restores the chart's normal cursor.
+  virtual void ChartMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void ChartMouseMove(TShiftState shift, int x, int y);
+  virtual void ChartMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
   void DrawTitlesAndLegend(bool beforeSeries) override;
   void CalcWallsRect() override;
   void DrawWalls() override;

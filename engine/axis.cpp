@@ -59,6 +59,8 @@ TChartAxis::~TChartAxis() {
     if (s->CustomHorizAxis() == this) s->SetCustomHorizAxis(nullptr);
     if (s->CustomVertAxis() == this) s->SetCustomVertAxis(nullptr);
   }
+  for (TKivCustomTool* tool : chart_->Tools())
+    if (auto* axisTool = dynamic_cast<TKivCustomToolAxis*>(tool)) axisTool->AxisDestroyed(this);
   TChartAxis** standard[] = {&chart_->bottomAxis_, &chart_->topAxis_, &chart_->leftAxis_,
                              &chart_->rightAxis_};
   for (TChartAxis** a : standard)

@@ -77,44 +77,6 @@ TColor DefaultSeriesColor(std::int32_t index) {
   return kDefaultColors[i < 0 ? i + 20 : i];
 }
 
-// ---------------------------------------------------------------- Tools
-
-constinit const TClassInfo TKivCustomTool::Info{
-    .Name = "TKivCustomTool", .Parent = &TCustomChartElement::Info, .Props = {}};
-
-TKivCustomTool::TKivCustomTool(TComponent* owner) : TCustomChartElement(owner) {}
-
-TKivCustomTool::~TKivCustomTool() { SetParentChart(nullptr); }
-
-void TKivCustomTool::SetParentChart(TCustomAxisPanel* chart) {
-  TCustomAxisPanel* old = ParentChart();
-  if (chart == old) return;
-  if (old != nullptr) {
-    auto& items = old->tools_->items_;
-    items.erase(std::remove(items.begin(), items.end(), this), items.end());
-    old->Invalidate();
-  }
-  TCustomChartElement::SetParentChart(chart);
-  if (chart != nullptr) {
-    chart->tools_->items_.push_back(this);
-    chart->Invalidate();
-  }
-}
-
-std::int32_t TChartTools::IndexOf(const TKivCustomTool* tool) const {
-  auto it = std::find(items_.begin(), items_.end(), tool);
-  return it == items_.end() ? -1 : static_cast<std::int32_t>(it - items_.begin());
-}
-
-TKivCustomTool* TChartTools::Add(TKivCustomTool* tool) {
-  if (tool != nullptr) tool->SetParentChart(chart_);
-  return tool;
-}
-
-void TChartTools::Clear() {
-  while (!items_.empty()) delete items_.back();
-}
-
 // ---------------------------------------------------------------- Description
 
 namespace {
@@ -573,6 +535,18 @@ void TCustomAxisPanel::BroadcastToolEvent(TToolDrawStage stage) {
     TKivCustomTool* tool = (*tools_)[i];
     if (tool->Active()) tool->NotifyDrawing(stage);
   }
+}
+
+bool TCustomAxisPanel::BroadcastMouseEvent(TToolMouseKind kind, TMouseButton button, TShiftState shift,
+                                           std::int32_t x, std::int32_t y) {
+  // By index: a tool may detach itself (or others) while it handles the event.
+  for (std::int32_t i = 0; i < tools_->Count(); ++i) {
+    TKivCustomTool* tool = (*tools_)[i];
+    if (!tool->Active()) continue;
+    tool->ToolMouseEvent(kind, button, shift, x, y);
+    if (MouseStopped()) return true;
+  }
+  return false;
 }
 
 bool TCustomAxisPanel::CheckMouseSeries(std::int32_t x, std::int32_t y) {

@@ -21,6 +21,7 @@
 #include "core/notify.h"
 #include "core/types.h"
 #include "engine/series.h"
+#include "engine/tools.h"
 #include "panel/events.h"
 #include "panel/panel.h"
 
@@ -72,55 +73,6 @@ class TChartChangePage : public TKivEvent {
 
 // The 20 default series colours; entry index mod 20.
 TColor DefaultSeriesColor(std::int32_t index);
-
-// ---- Chart tools, as the chart sees them ---------------------------------------------------
-
-// The drawing stages the chart tells its tools about.
-enum TToolDrawStage : std::uint8_t { tdAfterDraw = 0, tdBeforeSeries = 1, tdAfterBackground = 2 };
-enum TToolMouseKind : std::uint8_t { tmDown = 0, tmMove = 1, tmUp = 2 };
-
-// The base of every chart tool: an element of the chart's tool list that hears about the
-// drawing stages and the mouse.
-class TKivCustomTool : public TCustomChartElement {
- public:
-  static const TClassInfo Info;
-  const TClassInfo& ClassInfo() const override { return Info; }
-
-  explicit TKivCustomTool(TComponent* owner = nullptr);
-  // Leaves the chart's tool list.
-  ~TKivCustomTool() override;
-
-  // Leaves the old chart's tool list and joins the new one's.
-  void SetParentChart(TCustomAxisPanel* chart) override;
-
-  virtual void NotifyDrawing(TToolDrawStage) {}
-  virtual void ToolMouseEvent(TToolMouseKind, TMouseButton, TShiftState, std::int32_t, std::int32_t) {}
-};
-
-// The tools of a chart, in the order they were attached; owns them.
-class TChartTools {
- public:
-  explicit TChartTools(TCustomAxisPanel* chart) : chart_(chart) {}
-  ~TChartTools() { Clear(); }
-  TChartTools(const TChartTools&) = delete;
-  TChartTools& operator=(const TChartTools&) = delete;
-
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  TKivCustomTool* operator[](std::int32_t index) const { return items_[index]; }
-  std::int32_t IndexOf(const TKivCustomTool* tool) const;
-  // Attaches the tool to the list's chart; returns it.
-  TKivCustomTool* Add(TKivCustomTool* tool);
-  // Destroys every tool.
-  void Clear();
-
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
-
- private:
-  friend class TKivCustomTool;
-  TCustomAxisPanel* chart_;
-  std::vector<TKivCustomTool*> items_;
-};
 
 // ---- The chart -----------------------------------------------------------------------------
 
@@ -258,8 +210,12 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
 
   // ---- Tools
   TChartTools& Tools() const { return *tools_; }
-  // Tells every active tool that a drawing stage was reached.
+  // Tells every active tool, in list order, that a drawing stage was reached.
   void BroadcastToolEvent(TToolDrawStage stage);
+  // Offers a mouse press, move or release to every active tool, in list order, until one
+  // sets MouseStopped; returns whether one did.
+  bool BroadcastMouseEvent(TToolMouseKind kind, TMouseButton button, TShiftState shift, std::int32_t x,
+                           std::int32_t y);
 
   // ---- Mouse
   // The mouse enter/leave check of every active series, last first, until one is hit.
@@ -324,7 +280,6 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
 
  private:
   friend class TChartAxis;
-  friend class TKivCustomTool;
 
   // The series that draw together with s, in list order from s on (s first).
   std::vector<TChartSeries*> ZOrderGroup(TChartSeries* series) const;
