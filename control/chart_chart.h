@@ -24,6 +24,9 @@ class TChartChart : public TChart {
   // Host printing replays a snapshot refreshed when the control is saved.
   bool IEPrintWithPage() const { return ieprintWithPage_; }
   void SetIEPrintWithPage(bool v) { ieprintWithPage_ = v; }
+  // Reads the series bound to database record sets again. The chart has no database
+  // sources yet, so there is nothing to read.
+  virtual void RefreshData() {}
 
  protected:
   // For classes derived from this one: a chart created in design state shows their name.

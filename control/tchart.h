@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/chart_chart.h"
+#include "control/series_kinds.h"
 #include "platform/com/ole.h"
 #include "platform/com/status.h"
 #include "platform/com/unknown.h"
@@ -41,6 +42,18 @@ class IKivPoint2D : public com::IDispatch {
 
  protected:
   ~IKivPoint2D() = default;
+};
+
+// A series of the chart as the host sees it: its position in the chart's series list, read
+// at each call (-1 once it has left the list). The object model's series adapters take its
+// place through TTChart::SetSeriesAdapterMaker.
+class IKivSeriesRef : public com::IDispatch {
+ public:
+  static constexpr com::IID InterfaceId = com::MakeGuid("{0B3E58A2-6C1D-4F57-9E0A-5D2B7C41A6F3}");
+  virtual HRESULT get_Index(std::int32_t* value) = 0;
+
+ protected:
+  ~IKivSeriesRef() = default;
 };
 
 // The host's event sink. A sink overrides the events it handles.
@@ -96,6 +109,36 @@ class ITChart : public com::IDispatch {
   virtual HRESULT put_Width(std::int32_t value) = 0;
   virtual HRESULT get_Height(std::int32_t* value) = 0;
   virtual HRESULT put_Height(std::int32_t value) = 0;
+
+  // ---- Chart-level operations; series are addressed by their position in the series list.
+  // A new series of the kind, named Series0, Series1, ... (the first name no component of
+  // its owner has); its position.
+  virtual HRESULT AddSeries(ESeriesClass seriesClass, std::int32_t* index) = 0;
+  // Replaces the series by one of another kind with the same data, settings, name and place.
+  virtual HRESULT ChangeSeriesType(std::int32_t index, ESeriesClass seriesClass) = 0;
+  // A copy of the series with its values at the end of the list; its position.
+  virtual HRESULT CloneSeries(std::int32_t index, std::int32_t* copyIndex) = 0;
+  virtual HRESULT ExchangeSeries(std::int32_t index1, std::int32_t index2) = 0;
+  // Destroys the series (and a database query of the chart's that feeds it).
+  virtual HRESULT RemoveSeries(std::int32_t index) = 0;
+  virtual HRESULT RemoveAllSeries() = 0;
+  // Removes every series and tool and resets every setting to the default.
+  virtual HRESULT ClearChart() = 0;
+  // Reads the series bound to database record sets again.
+  virtual HRESULT RefreshData() = 0;
+  virtual HRESULT GetFreeSeriesColor(VARIANT_BOOL checkBackground, std::int32_t* color) = 0;
+  virtual HRESULT IsFreeSeriesColor(std::int32_t color, VARIANT_BOOL checkBackground,
+                                    VARIANT_BOOL* isFree) = 0;
+  // The entry of the date-time step table (0 to 26) at the given value, in days.
+  virtual HRESULT GetDateTimeStep(std::int32_t step, double* days) = 0;
+  // The series whose labels the axis (EAxisType) shows; null when none.
+  virtual HRESULT GetLabelsSeries(std::int32_t axis, com::IDispatch** series) = 0;
+  // The title the index-th series of the legend shows under, counting inactive series too.
+  virtual HRESULT SeriesTitleLegend(std::int32_t index, std::string* title) = 0;
+  // The modal chart editor; an index other than -1 preselects that series.
+  virtual HRESULT ShowEditor(std::int32_t seriesIndex) = 0;
+  virtual HRESULT EditOneSeries(std::int32_t index) = 0;
+  virtual HRESULT get_SeriesCount(std::int32_t* count) = 0;
 
  protected:
   ~ITChart() = default;
@@ -156,6 +199,44 @@ class TTChart final : public com::ComObject<ITChart> {
   HRESULT put_Width(std::int32_t value) override;
   HRESULT get_Height(std::int32_t* value) override;
   HRESULT put_Height(std::int32_t value) override;
+  HRESULT AddSeries(ESeriesClass seriesClass, std::int32_t* index) override;
+  HRESULT ChangeSeriesType(std::int32_t index, ESeriesClass seriesClass) override;
+  HRESULT CloneSeries(std::int32_t index, std::int32_t* copyIndex) override;
+  HRESULT ExchangeSeries(std::int32_t index1, std::int32_t index2) override;
+  HRESULT RemoveSeries(std::int32_t index) override;
+  HRESULT RemoveAllSeries() override;
+  HRESULT ClearChart() override;
+  HRESULT RefreshData() override;
+  HRESULT GetFreeSeriesColor(VARIANT_BOOL checkBackground, std::int32_t* color) override;
+  HRESULT IsFreeSeriesColor(std::int32_t color, VARIANT_BOOL checkBackground, VARIANT_BOOL* isFree) override;
+  HRESULT GetDateTimeStep(std::int32_t step, double* days) override;
+  HRESULT GetLabelsSeries(std::int32_t axis, com::IDispatch** series) override;
+  HRESULT SeriesTitleLegend(std::int32_t index, std::string* title) override;
+  HRESULT ShowEditor(std::int32_t seriesIndex) override;
+  HRESULT EditOneSeries(std::int32_t index) override;
+  HRESULT get_SeriesCount(std::int32_t* count) override;
+
+  // ---- Engine side of the chart-level operations (they raise; the ITChart members guard)
+  // The series at a position of the list; raises "List index out of bounds (%d)".
+  TChartSeries& SeriesAt(std::int32_t index) const;
+  // The series whose labels the axis shows: the first active series that uses it; none
+  // when no active series does.
+  TChartSeries* LabelsSeries(std::int32_t axis) const;
+  // Detaches the series from its data sources, destroying a database query owned by the
+  // chart.
+  void FreeSeriesSources(TChartSeries& series);
+
+  // Connects the engine events of one series (one tool) to the host's event sink: called for
+  // the series AddSeries, ChangeSeriesType and CloneSeries make, for every series and tool
+  // after loading, and for a tool the host adds. The events themselves come with the event
+  // bridges; until then there is nothing to connect.
+  void HookSeriesEvents(TChartSeries& series);
+  void HookToolEvents(TKivCustomTool& tool);
+
+  // Makes the object a host receives for a series (GetLabelsSeries); the default answers
+  // IKivSeriesRef. Null restores the default.
+  using TSeriesAdapterMaker = std::function<com::IDispatch*(TTChart& control, TChartSeries& series)>;
+  static void SetSeriesAdapterMaker(TSeriesAdapterMaker maker);
 
   // ---- Host protocols
   // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With

@@ -9,5 +9,6 @@ std::string MsgPropertyDoesNotExist = "Property %s does not exist";
 std::string MsgPropertyIsReadOnly = "Property %s is read-only";
 std::string MsgInvalidPropertyValue = "Invalid property value";
 std::string MsgDuplicateComponentName = "A component named %s already exists";
+std::string MsgListIndexOutOfBounds = "List index out of bounds (%d)";
 
 }  // namespace kiv

@@ -13,5 +13,6 @@ extern std::string MsgPropertyDoesNotExist;    // "Property %s does not exist"
 extern std::string MsgPropertyIsReadOnly;      // "Property %s is read-only"
 extern std::string MsgInvalidPropertyValue;    // "Invalid property value"
 extern std::string MsgDuplicateComponentName;  // "A component named %s already exists"
+extern std::string MsgListIndexOutOfBounds;    // "List index out of bounds (%d)"
 
 }  // namespace kiv
