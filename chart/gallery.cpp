@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "chart/chart.h"
 #include "chart/factory.h"
@@ -57,6 +58,20 @@ std::vector<TGalleryLook> GalleryLooksOf(const TKivSeriesType& kind) {
                       for (std::int32_t i = 0; i < count; ++i) chart.AddSeries(cls)->FillSampleValues();
                     }};
   return {look};
+}
+
+std::vector<TGalleryLook> GalleryLooks() {
+  std::vector<TGalleryLook> looks;
+  for (const auto& kind : KivSeriesTypes()) {
+    std::vector<TGalleryLook> own = GalleryLooksOf(*kind);
+    looks.insert(looks.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  for (const TClassInfo* tool : KivToolTypes())
+    if (const TGalleryLooks of = ToolGalleryLooksOf(*tool)) {
+      std::vector<TGalleryLook> own = of();
+      looks.insert(looks.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
+  return looks;
 }
 
 }  // namespace kiv

@@ -1,7 +1,8 @@
 // Gallery looks: the pictures a series kind shows of itself, drawn from sample data the kind
 // provides. A kind lists its looks in its own source file and names the list in its
-// registration line (series/register.cpp); `kivplot gallery` draws one picture per look of
-// every registered kind, so a new kind needs no edit anywhere else.
+// registration line (series/register.cpp); a tool class does the same in tools/register.cpp.
+// `kivplot gallery` draws one picture per look of every registered kind and tool, so a new
+// kind or tool needs no edit anywhere else.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,9 @@ S* AddGallerySeries(TCustomChart& chart, const std::string& title, std::int32_t 
 // series filled with the kind's own sample values (named after the class: "TBarSeries" gives
 // "bar"). A function-only entry shows the looks it names, if any.
 std::vector<TGalleryLook> GalleryLooksOf(const TKivSeriesType& kind);
+
+// Every look of every registered series kind in the registry's order, then the looks of the
+// registered tool classes (a tool shows itself on series it adds).
+std::vector<TGalleryLook> GalleryLooks();
 
 }  // namespace kiv

@@ -1,6 +1,7 @@
 #include "chart/registry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chart/messages.h"
 
@@ -11,6 +12,11 @@ namespace {
 std::vector<const TClassInfo*>& ToolTypes() {
   static std::vector<const TClassInfo*> tools;
   return tools;
+}
+
+std::vector<std::pair<const TClassInfo*, TGalleryLooks>>& ToolLooks() {
+  static std::vector<std::pair<const TClassInfo*, TGalleryLooks>> looks;
+  return looks;
 }
 
 bool Listed(std::initializer_list<const TClassInfo*> list, const TClassInfo* info) {
@@ -98,6 +104,19 @@ void RegisterChartTools(std::initializer_list<const TClassInfo*> toolClasses) {
 
 void UnregisterChartTools(std::initializer_list<const TClassInfo*> toolClasses) {
   std::erase_if(ToolTypes(), [&](const TClassInfo* info) { return Listed(toolClasses, info); });
+  std::erase_if(ToolLooks(), [&](const auto& entry) { return Listed(toolClasses, entry.first); });
+}
+
+void RegisterChartTool(const TClassInfo& toolClass, TGalleryLooks looks) {
+  RegisterChartTools({&toolClass});
+  if (looks == nullptr || ToolGalleryLooksOf(toolClass) != nullptr) return;
+  ToolLooks().emplace_back(&toolClass, looks);
+}
+
+TGalleryLooks ToolGalleryLooksOf(const TClassInfo& toolClass) {
+  for (const auto& [info, looks] : ToolLooks())
+    if (info == &toolClass) return looks;
+  return nullptr;
 }
 
 }  // namespace kiv

@@ -95,5 +95,9 @@ std::string GalleryCaptionOf(const TPersistent& series);
 // Tool classes: each one not registered yet is registered by name and appended.
 void RegisterChartTools(std::initializer_list<const TClassInfo*> toolClasses);
 void UnregisterChartTools(std::initializer_list<const TClassInfo*> toolClasses);
+// A tool class with the pictures it shows of itself in galleries (chart/gallery.h).
+void RegisterChartTool(const TClassInfo& toolClass, TGalleryLooks looks);
+// The gallery looks of a registered tool class; none when it has none.
+TGalleryLooks ToolGalleryLooksOf(const TClassInfo& toolClass);
 
 }  // namespace kiv

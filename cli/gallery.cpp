@@ -1,5 +1,6 @@
-// `kivplot gallery DIR`: one picture per look of every registered series kind, in the
-// registry's order. The kinds provide their looks and sample data themselves (chart/gallery.h).
+// `kivplot gallery DIR`: one picture per look of every registered series kind and tool, in the
+// registry's order. The kinds and tools provide their looks and sample data themselves
+// (chart/gallery.h).
 #include "chart/gallery.h"
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 
 #include "canvas/font.h"
 #include "chart/chart.h"
-#include "chart/registry.h"
 #include "cli/commands.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
@@ -57,13 +57,11 @@ int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     std::filesystem::create_directories(dir);
     std::set<std::string> names;
-    for (const auto& kind : KivSeriesTypes()) {
-      for (const TGalleryLook& look : GalleryLooksOf(*kind)) {
-        if (!names.insert(look.Name).second) throw std::runtime_error("two pictures are named " + look.Name);
-        const std::string path = (std::filesystem::path(dir) / (look.Name + ".png")).string();
-        DrawLook(look, path);
-        out << "gallery: " << path << "\n";
-      }
+    for (const TGalleryLook& look : GalleryLooks()) {
+      if (!names.insert(look.Name).second) throw std::runtime_error("two pictures are named " + look.Name);
+      const std::string path = (std::filesystem::path(dir) / (look.Name + ".png")).string();
+      DrawLook(look, path);
+      out << "gallery: " << path << "\n";
     }
   } catch (const std::exception& e) {
     err << "kivplot gallery: " << e.what() << "\n";

@@ -5,9 +5,12 @@
 
 #include "canvas/canvas3d.h"
 #include "canvas/geometry.h"
+#include "chart/chart.h"
+#include "chart/gallery.h"
 #include "core/exceptions.h"
 #include "core/messages.h"
 #include "core/propbuild.h"
+#include "core/propvalue.h"
 #include "engine/axis.h"
 #include "engine/axispanel.h"
 #include "platform/gdi/device.h"
@@ -255,6 +258,25 @@ void TCursorTool::ToolMouseEvent(TToolMouseKind kind, TMouseButton, TShiftState,
       dragging_ = chNone;
       return;
   }
+}
+
+std::vector<TGalleryLook> TCursorTool::GalleryLooks() {
+  return {{"cursor-tool", "Cursor tool snapped to a point", false, [](TCustomChart& chart) {
+             const TClassInfo* line = FindClass("TLineSeries");
+             TChartSeries* series =
+                 line != nullptr ? AddGallerySeries(chart, *line, "Price", 16, 0.8) : nullptr;
+             // The points show where the cursor can snap.
+             if (series != nullptr && series->ClassInfo().FindProperty("Pointer") != nullptr)
+               SetPropValue(*series, "Pointer.Visible", true);
+             auto* tool = new TCursorTool;
+             chart.Tools().Add(tool);
+             tool->Pen()->SetColor(clBlue);
+             tool->SetSeries(series);
+             tool->SetSnap(true);
+             // Near point 10: the first drawing places the cursor there and snaps it.
+             tool->SetXValue(9.6);
+             tool->SetYValue(GalleryWave(10, 0.8) + 1.5);
+           }}};
 }
 
 }  // namespace kiv

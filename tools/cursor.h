@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "engine/tools.h"
@@ -23,6 +24,7 @@ static_assert(std::size(CursorToolStyleNames) == cssBoth + 1);
 enum TCursorHit : std::uint8_t { chNone = 0, chHorizontal = 1, chVertical = 2, chBoth = 3 };
 
 class TCursorTool;
+struct TGalleryLook;
 
 // The cursor moved: its pixels, its values, its series and the index of the point it snapped
 // to (-1 when it did not snap).
@@ -39,6 +41,8 @@ class TCursorTool : public TKivCustomToolSeries {
 
   std::string EditorClassName() const override { return "TCursorToolEditor"; }
   std::string ToolCaption() const override;
+  // The gallery picture: a cross-hair snapped to a point of a line.
+  static std::vector<TGalleryLook> GalleryLooks();
 
   // The lines follow every mouse move inside the cursor rectangle, without a press.
   bool FollowMouse() const { return followMouse_; }
@@ -56,8 +60,8 @@ class TCursorTool : public TKivCustomToolSeries {
   void SetXValue(double value);
   double YValue() const { return yValue_; }
   void SetYValue(double value);
-  // The position in pixels; -1 until the cursor is placed (in the middle of its axes, at the
-  // first drawing or when its series is set).
+  // The position in pixels; -1 until the cursor is placed in the middle of its axes, at the
+  // first drawing (or when its series is set once the chart has drawn).
   std::int32_t XPos() const { return xPos_; }
   std::int32_t YPos() const { return yPos_; }
   // The line the mouse holds while dragging.

@@ -7,7 +7,7 @@ namespace kiv {
 
 void RegisterToolKinds() {
   // One line per tool class, in the order editors list them.
-  RegisterChartTools({&TCursorTool::Info});
+  RegisterChartTool(TCursorTool::Info, TCursorTool::GalleryLooks);
 }
 
 }  // namespace kiv

@@ -1,6 +1,6 @@
 // The chart tools of this library: one line per tool class in tools/register.cpp, in the order
 // editors list them (chart/registry.h), for example
-//   RegisterChartTools({&TCursorTool::Info});
+//   RegisterChartTool(TCursorTool::Info, TCursorTool::GalleryLooks);
 // Each line registers the class by name as well, so that chart files can create it.
 #pragma once
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "chart/gallery.h"
 #include "engine/axispanel.h"
 #include "engine/function.h"
 #include "engine/series.h"
@@ -112,6 +115,22 @@ TEST_F(Registry, ToolsAreListedOnce) {
   EXPECT_EQ(FindClass("TMarkTool"), &TMarkTool::Info);
   UnregisterChartTools({&TMarkTool::Info});
   EXPECT_EQ(KivToolTypes().size(), before);
+}
+
+std::vector<TGalleryLook> MarkToolLooks() {
+  return {{"mark-tool", "Marks", false, [](TCustomChart&) {}}};
+}
+
+TEST_F(Registry, ToolLooksFollowTheSeriesKindsLooks) {
+  RegisterChartTool(TMarkTool::Info, MarkToolLooks);
+  RegisterChartTool(TMarkTool::Info, MarkToolLooks);  // listed once
+  EXPECT_EQ(ToolGalleryLooksOf(TMarkTool::Info), &MarkToolLooks);
+  EXPECT_EQ(std::count(KivToolTypes().begin(), KivToolTypes().end(), &TMarkTool::Info), 1);
+  const std::vector<TGalleryLook> looks = GalleryLooks();
+  ASSERT_FALSE(looks.empty());
+  EXPECT_EQ(looks.back().Name, "mark-tool");
+  UnregisterChartTools({&TMarkTool::Info});
+  EXPECT_EQ(ToolGalleryLooksOf(TMarkTool::Info), nullptr);
 }
 
 }  // namespace

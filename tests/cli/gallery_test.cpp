@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -90,9 +91,9 @@ TEST_F(GalleryCommand, DrawsEveryLookOfEveryRegisteredKind) {
   ASSERT_EQ(Run(), 0) << err_.str();
 
   std::vector<std::string> expected;
-  for (const auto& kind : KivSeriesTypes())
-    for (const TGalleryLook& look : GalleryLooksOf(*kind)) expected.push_back(look.Name);
+  for (const TGalleryLook& look : GalleryLooks()) expected.push_back(look.Name);
   EXPECT_GE(expected.size(), 20u);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "cursor-tool"), expected.end());  // a tool's look
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);
     gdi::Bitmap picture;
