@@ -47,8 +47,8 @@ S* AddGallerySeries(TCustomChart& chart, const std::string& title, std::int32_t 
 // "bar"). A function-only entry shows the looks it names, if any.
 std::vector<TGalleryLook> GalleryLooksOf(const TKivSeriesType& kind);
 
-// Every look of every registered series kind in the registry's order, then the looks of the
-// registered tool classes (a tool shows itself on series it adds).
+// Every look of every registry entry (series kinds and functions) in the registry's order,
+// then the looks of the registered tool classes (a tool shows itself on series it adds).
 std::vector<TGalleryLook> GalleryLooks();
 
 }  // namespace kiv
