@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/factory.h"
 #include "control/tchart.h"
 #include "core/propbuild.h"
 #include "engine/axis.h"
+#include "functions/summary.h"
 #include "platform/com/errorinfo.h"
 #include "platform/window/dialogs.h"
 #include "series/line.h"
@@ -123,10 +125,15 @@ TEST_F(ChartOps, ChangingTheKindKeepsDataSettingsNameAndPlace) {
   old->SetSeriesColor(clNavy);
   old->AddXY(1, 10, "a");
   old->AddXY(2, 30, "b");
-  // A series computed from it and a tool pointing at it follow the new series.
+  // A series computed from it, a function of it and a tool pointing at it follow the new series.
   TChartSeries* copy = Chart().Series(2);
   copy->SetDataSource(old);
   ASSERT_EQ(copy->Count(), 2);
+  Add(scLine);
+  TChartSeries* sum = Chart().Series(3);
+  CreateFunctionOfClass(*sum, TCumulative::Info);
+  sum->SetDataSource(old);
+  ASSERT_EQ(sum->Count(), 2);
   auto* cursor = new TCursorTool;
   Chart().Tools().Add(cursor);
   cursor->SetSeries(old);
@@ -140,13 +147,17 @@ TEST_F(ChartOps, ChangingTheKindKeepsDataSettingsNameAndPlace) {
   ASSERT_EQ(fresh->Count(), 2);
   EXPECT_EQ(fresh->YValues()->Value(1), 30);
   EXPECT_EQ(fresh->PointLabel(0), "a");
-  EXPECT_EQ(Chart().SeriesCount(), 3);
+  EXPECT_EQ(Chart().SeriesCount(), 4);
   EXPECT_EQ(Chart().SeriesIndexOf(fresh), 1);
   EXPECT_EQ(fresh->ComponentIndex(), Chart().Series(0)->ComponentIndex() + 1);  // stored order too
   EXPECT_EQ(copy->DataSource(), fresh);
   EXPECT_EQ(cursor->Series(), fresh);
+  EXPECT_EQ(sum->DataSource(), fresh);
   fresh->AddXY(3, 50);
   EXPECT_EQ(copy->Count(), 3);
+  sum->CheckDataSource();  // the function computes from the new series
+  ASSERT_EQ(sum->Count(), 3);
+  EXPECT_EQ(sum->YValues()->Value(2), 90);
 
   // The same kind again changes nothing.
   ASSERT_EQ(control->ChangeSeriesType(1, scArea), com::S_OK);
