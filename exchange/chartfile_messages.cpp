@@ -17,8 +17,7 @@ std::string MsgInvalidBinaryValue = "Invalid binary value";
 std::string MsgUnterminatedString = "Unterminated string";
 std::string MsgNestedTooDeeply = "Objects or values nested too deeply";
 std::string MsgInvalidComponentName = "'%s' is not a valid component name";
-std::string MsgCannotOpenFile = "Cannot open file \"%s\". %s";
-std::string MsgCannotCreateFile = "Cannot create file \"%s\". %s";
+std::string MsgCannotOpenFile = "Cannot open file %s";
 std::string MsgChartFileFilter = "Kivplot Pro files";
 
 }  // namespace kiv

@@ -21,8 +21,7 @@ extern std::string MsgInvalidBinaryValue;    // "Invalid binary value"
 extern std::string MsgUnterminatedString;    // "Unterminated string"
 extern std::string MsgNestedTooDeeply;       // "Objects or values nested too deeply"
 extern std::string MsgInvalidComponentName;  // "'%s' is not a valid component name"
-extern std::string MsgCannotOpenFile;        // "Cannot open file \"%s\". %s"
-extern std::string MsgCannotCreateFile;      // "Cannot create file \"%s\". %s"
+extern std::string MsgCannotOpenFile;        // "Cannot open file %s"
 extern std::string MsgChartFileFilter;       // "Kivplot Pro files"
 
 }  // namespace kiv
