@@ -3,9 +3,9 @@
 
 #include "core/exceptions.h"
 #include "exchange/chartfile.h"
-#include "exchange/chartfile_messages.h"
 #include "exchange/chartfile_text.h"
 #include "exchange/chartfile_tree.h"
+#include "exchange/messages.h"
 
 namespace kiv {
 

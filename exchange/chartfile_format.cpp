@@ -7,7 +7,7 @@
 
 #include "core/exceptions.h"
 #include "core/persistent.h"
-#include "exchange/chartfile_messages.h"
+#include "exchange/messages.h"
 
 namespace kiv::chartfile {
 

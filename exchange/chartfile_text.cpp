@@ -9,7 +9,7 @@
 #include "core/exceptions.h"
 #include "core/messages.h"
 #include "core/persistent.h"
-#include "exchange/chartfile_messages.h"
+#include "exchange/messages.h"
 
 namespace kiv::chartfile {
 

@@ -4,7 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/messages.h"
-#include "exchange/chartfile_messages.h"
+#include "exchange/messages.h"
 
 namespace kiv::chartfile {
 
