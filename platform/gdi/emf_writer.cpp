@@ -190,7 +190,11 @@ class EmfSink final : public detail::RecordSink {
 
   void IntersectClipRect(const TRect& r) override { RectRecord(EMR_INTERSECTCLIPRECT, r); }
 
-  void IntersectClipPolygons(const std::vector<std::vector<TPoint>>& figures, const TRect&) override {
+  void IntersectClipShape(const Region::Shape&, const std::vector<std::vector<TPoint>>& figures) override {
+    if (figures.empty()) {
+      IntersectClipRect({0, 0, 0, 0});
+      return;
+    }
     Begin(EMR_BEGINPATH);
     End();
     for (const auto& f : figures) Poly(EMR_POLYGON16, EMR_POLYGON, f.data(), static_cast<int>(f.size()));

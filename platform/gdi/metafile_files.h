@@ -4,8 +4,9 @@
 // recording), one logical unit per pixel.
 //
 // EMF keeps everything the device draws. WMF has 16-bit coordinates, 8-bit text (Windows-1252,
-// other characters become "?") and no paths: paths become polygons, and clipping by an
-// ellipse or a polygon is reduced to clipping by its bounding rectangle. SVG draws the same
+// other characters become "?"), no paths (they become polygons) and clips by rectangles only:
+// an ellipse or a polygon clips as its bounding rectangle less rectangles of the pixels
+// outside it. SVG draws the same
 // pixels as the bitmap device wherever it can (crisp edges, the same figures and glyph
 // positions), with text as text in the font's family.
 #pragma once

@@ -46,6 +46,20 @@ Dib MakeDib(const Bitmap& image, const TRect& src, bool mirrorX, bool mirrorY, s
   return d;
 }
 
+Region RegionOf(const Region::Shape& s) {
+  switch (s.Type) {
+    case Region::Kind::Rect:
+      return Region::FromRect(s.Bounds);
+    case Region::Kind::Ellipse:
+      return Region::FromEllipse(s.Bounds);
+    case Region::Kind::RoundRect:
+      return Region::FromRoundRect(s.Bounds, s.CornerW, s.CornerH);
+    case Region::Kind::Polygons:
+      return Region::FromPolygons(s.Polys, s.FillMode);
+  }
+  return Region();
+}
+
 TextChars CharsOf(const TextRun& run) {
   TextChars t;
   t.chars = DecodeUtf8(run.text);
@@ -203,20 +217,7 @@ void RecordWriter::WriteClipShapes(const Region& region, std::size_t from) {
         SyncFillMode(s.FillMode);
         break;
     }
-    const auto figures = Figures(p);
-    TRect bounds{};
-    bool first = true;
-    for (const auto& f : figures)
-      for (const TPoint& q : f) {
-        bounds = first ? TRect{q.x, q.y, q.x, q.y}
-                       : TRect{std::min(bounds.left, q.x), std::min(bounds.top, q.y),
-                               std::max(bounds.right, q.x), std::max(bounds.bottom, q.y)};
-        first = false;
-      }
-    if (figures.empty())
-      sink_.IntersectClipRect({0, 0, 0, 0});
-    else
-      sink_.IntersectClipPolygons(figures, bounds);
+    sink_.IntersectClipShape(s, Figures(p));
   }
 }
 

@@ -53,6 +53,9 @@ struct Dib {
 Dib MakeDib(const Bitmap& image, const TRect& src, bool mirrorX = false, bool mirrorY = false,
             std::int64_t replace = -1, std::uint32_t by = 0);
 
+// A region of one shape.
+Region RegionOf(const Region::Shape& shape);
+
 // The colour a file stores for a TColor: system colours resolved, 0x00BBGGRR.
 std::uint32_t ColorRef(TColor color);
 
@@ -83,9 +86,10 @@ class RecordSink {
   virtual void SaveDC() = 0;
   virtual void RestoreDC() = 0;
   virtual void IntersectClipRect(const TRect& rect) = 0;
-  // Intersects the clip with the area of closed figures under the current fill mode.
-  virtual void IntersectClipPolygons(const std::vector<std::vector<TPoint>>& figures,
-                                     const TRect& bounds) = 0;
+  // Intersects the clip with a shape that is not a rectangle, also given as its outline
+  // flattened into closed figures, filled by the current fill mode.
+  virtual void IntersectClipShape(const Region::Shape& shape,
+                                  const std::vector<std::vector<TPoint>>& figures) = 0;
   virtual void MoveTo(TPoint p) = 0;
   virtual void LineTo(TPoint p) = 0;
   virtual void Polyline(const TPoint* points, int count) = 0;

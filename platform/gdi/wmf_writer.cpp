@@ -1,9 +1,9 @@
 // Windows metafiles (WMF) with the placeable header that readers expect: the records of
 // the record writer in the 16-bit forms of the format. The object table fills the lowest
 // free slot, as readers assume. What the format cannot say is approximated: Béziers are
-// flattened, clipping by an ellipse or a polygon becomes clipping by its bounding
-// rectangle, text is Windows-1252, and transparent images are drawn by two raster
-// operations through a mask.
+// flattened, clipping by an ellipse or a polygon becomes its bounding rectangle less the
+// rectangles of the pixels outside it, text is Windows-1252, and transparent images are
+// drawn by two raster operations through a mask.
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +38,7 @@ enum : std::uint16_t {
   META_CREATEBRUSHINDIRECT = 0x02FC,
   META_LINETO = 0x0213,
   META_MOVETO = 0x0214,
+  META_EXCLUDECLIPRECT = 0x0415,
   META_INTERSECTCLIPRECT = 0x0416,
   META_ELLIPSE = 0x0418,
   META_RECTANGLE = 0x041B,
@@ -75,7 +76,7 @@ std::uint8_t Cp1252(char32_t c) {
 
 class WmfSink final : public detail::RecordSink {
  public:
-  WmfSink(int width, int height) {
+  WmfSink(int width, int height) : width_(width), height_(height) {
     Begin(META_SETWINDOWORG);
     b_.I16(0);
     b_.I16(0);
@@ -162,9 +163,41 @@ class WmfSink final : public detail::RecordSink {
   void RestoreDC() override { Word(META_RESTOREDC, 0xFFFF); }
 
   void IntersectClipRect(const TRect& r) override { RectRecord(META_INTERSECTCLIPRECT, r); }
-  // The format clips by rectangles only: the figures' bounding rectangle.
-  void IntersectClipPolygons(const std::vector<std::vector<TPoint>>&, const TRect& bounds) override {
-    RectRecord(META_INTERSECTCLIPRECT, {bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1});
+
+  // The format clips by rectangles: the shape's bounding rectangle (within the picture),
+  // less the rectangles of its pixels outside the shape, row by row, with rows of the same
+  // runs joined into bands.
+  void IntersectClipShape(const Region::Shape& shape, const std::vector<std::vector<TPoint>>&) override {
+    const Region region = detail::RegionOf(shape);
+    TRect b = region.Bounds();
+    b = {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, width_), std::min(b.bottom, height_)};
+    if (b.left >= b.right || b.top >= b.bottom) {
+      RectRecord(META_INTERSECTCLIPRECT, {0, 0, 0, 0});
+      return;
+    }
+    RectRecord(META_INTERSECTCLIPRECT, b);
+    std::vector<std::pair<int, int>> band, row;  // runs outside the shape
+    int bandTop = b.top;
+    auto flush = [&](int bottom) {
+      for (const auto& [l, r] : band) RectRecord(META_EXCLUDECLIPRECT, {l, bandTop, r, bottom});
+    };
+    for (int y = b.top; y < b.bottom; ++y) {
+      row.clear();
+      for (int x = b.left; x < b.right;) {
+        if (region.Contains(x, y)) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < b.right && !region.Contains(x, y)) ++x;
+        row.push_back({start, x});
+      }
+      if (y > b.top && row == band) continue;
+      flush(y);
+      band.swap(row);
+      bandTop = y;
+    }
+    flush(b.bottom);
   }
 
   void MoveTo(TPoint p) override { YX(META_MOVETO, p); }
@@ -375,6 +408,7 @@ class WmfSink final : public detail::RecordSink {
   LeBytes b_;
   std::size_t start_ = 0;
   std::size_t largest_ = 0;
+  int width_, height_;
 };
 
 }  // namespace

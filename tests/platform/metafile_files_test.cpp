@@ -81,15 +81,15 @@ struct ProbeCase {
   TColor wmf;  // what wmf2gd shows, when it differs
 };
 
-// WMF clips by the bounding rectangle of an ellipse; wmf2gd draws ellipses without their
-// fill (also in a file built by hand), so that probe is left out for it.
+// wmf2gd draws ellipses without their fill (also in a file built by hand), so that probe
+// is left out for it.
 const ProbeCase kProbes[] = {
     {"rectangle", {60, 45}, clRed, clRed},
     {"ellipse", {180, 50}, clBlue, clInvalid},
     {"triangle", {180, 150}, clGreen, clGreen},
     {"inside the clip", {50, 130}, clYellow, clYellow},
     {"outside the clip box", {110, 110}, clWhite, clWhite},
-    {"outside the ellipse, inside its box", {24, 104}, clWhite, clYellow},
+    {"outside the ellipse, inside its box", {24, 104}, clWhite, clWhite},
     {"after the clip", {105, 165}, clLime, clLime},
     {"image", {97, 105}, clAqua, clAqua},
     {"wide line", {60, 80}, clPurple, clPurple},
@@ -197,8 +197,8 @@ TEST(WmfFile, ObjectsTakeTheLowestFreeSlot) {
   EXPECT_EQ(U16(wmf, 22 + 10), 3);  // three slots in the table
 }
 
-// A clip that widens again goes back through RestoreDC; an ellipse clips by a path in EMF
-// and by its bounding rectangle in WMF.
+// A clip that widens again goes back through RestoreDC; an ellipse clips by a path in EMF,
+// and in WMF by its bounding rectangle less the rectangles outside it.
 TEST(MetafileFiles, ClipsWidenThroughSavedStates) {
   MetafileDevice m(TRect{0, 0, 50, 50});
   m.SelectBrush(Solid(clRed));
@@ -221,9 +221,12 @@ TEST(MetafileFiles, ClipsWidenThroughSavedStates) {
 
   std::vector<std::uint16_t> wmfFunctions;
   const Bytes wmf = EncodeWmf(m);
-  for (const auto& [function, at] : WmfRecords(wmf))
-    if (function == 0x001E || function == 0x0127 || function == 0x0416) wmfFunctions.push_back(function);
-  const std::vector<std::uint16_t> expectedWmf = {0x001E, 0x0416, 0x0416, 0x0416, 0x0127};
+  for (const auto& [function, at] : WmfRecords(wmf)) {
+    if (function == 0x0415 && wmfFunctions.back() == 0x0415) continue;  // one for a run of exclusions
+    if (function == 0x001E || function == 0x0127 || function == 0x0416 || function == 0x0415)
+      wmfFunctions.push_back(function);
+  }
+  const std::vector<std::uint16_t> expectedWmf = {0x001E, 0x0416, 0x0416, 0x0416, 0x0415, 0x0127};
   EXPECT_EQ(wmfFunctions, expectedWmf);
 }
 
