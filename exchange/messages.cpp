@@ -4,7 +4,7 @@ namespace kiv {
 
 std::string MsgExportPanelNotSet = "Panel property is not set in Export format";
 std::string MsgExportStreamFailed = "Cannot write the exported picture to the stream";
-std::string MsgExportUnknownFormat = "\"%s\" names no picture format; the formats are %s";
+std::string MsgExportUnknownFormat = "\"%s\" names no picture format: its extension must be one of %s";
 
 std::string MsgChartFileNoChart = "Invalid Chart in *.kiv file";
 std::string MsgChartFileEmpty = "Empty *.kiv file";

@@ -6,9 +6,10 @@
 
 namespace kiv {
 
-extern std::string MsgExportPanelNotSet;    // "Panel property is not set in Export format"
-extern std::string MsgExportStreamFailed;   // "Cannot write the exported picture to the stream"
-extern std::string MsgExportUnknownFormat;  // "\"%s\" names no picture format; the formats are %s"
+extern std::string MsgExportPanelNotSet;   // "Panel property is not set in Export format"
+extern std::string MsgExportStreamFailed;  // "Cannot write the exported picture to the stream"
+extern std::string
+    MsgExportUnknownFormat;  // "\"%s\" names no picture format: its extension must be one of %s"
 
 // The native chart file
 extern std::string MsgChartFileNoChart;      // "Invalid Chart in *.kiv file"
