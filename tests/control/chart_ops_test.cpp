@@ -117,51 +117,60 @@ TEST_F(ChartOps, KindsNotBuiltAndBadValuesChangeNothing) {
 }
 
 TEST_F(ChartOps, ChangingTheKindKeepsDataSettingsNameAndPlace) {
-  Add(scPoint);
-  Add(scLine);
-  Add(scPoint);
-  TChartSeries* old = Chart().Series(1);
-  old->SetTitle("Sales");
-  old->SetSeriesColor(clNavy);
-  old->AddXY(1, 10, "a");
-  old->AddXY(2, 30, "b");
-  // A series computed from it, a function of it and a tool pointing at it follow the new series.
-  TChartSeries* copy = Chart().Series(2);
-  copy->SetDataSource(old);
-  ASSERT_EQ(copy->Count(), 2);
-  Add(scLine);
-  TChartSeries* sum = Chart().Series(3);
-  CreateFunctionOfClass(*sum, TCumulative::Info);
-  sum->SetDataSource(old);
-  ASSERT_EQ(sum->Count(), 2);
-  auto* cursor = new TCursorTool;
-  Chart().Tools().Add(cursor);
-  cursor->SetSeries(old);
+  struct Case {
+    ESeriesClass from, to;
+    const char* className;
+  };
+  for (const Case& c : {Case{scLine, scArea, "TAreaSeries"}, Case{scPoint, scLine, "TLineSeries"}}) {
+    SCOPED_TRACE(c.className);
+    ASSERT_EQ(control->ClearChart(), com::S_OK);
+    Add(scPoint);
+    Add(c.from);
+    Add(scPoint);
+    TChartSeries* old = Chart().Series(1);
+    old->SetTitle("Sales");
+    old->SetSeriesColor(clNavy);
+    old->AddXY(1, 10, "a");
+    old->AddXY(2, 30, "b");
+    // A series computed from it, a function of it and a tool pointing at it follow the new series.
+    TChartSeries* copy = Chart().Series(2);
+    copy->SetDataSource(old);
+    ASSERT_EQ(copy->Count(), 2);
+    Add(scLine);
+    TChartSeries* sum = Chart().Series(3);
+    CreateFunctionOfClass(*sum, TCumulative::Info);
+    sum->SetDataSource(old);
+    ASSERT_EQ(sum->Count(), 2);
+    auto* cursor = new TCursorTool;
+    Chart().Tools().Add(cursor);
+    cursor->SetSeries(old);
 
-  ASSERT_EQ(control->ChangeSeriesType(1, scArea), com::S_OK);
-  TChartSeries* fresh = Chart().Series(1);
-  EXPECT_STREQ(fresh->ClassName(), "TAreaSeries");
-  EXPECT_EQ(fresh->Name(), "Series1");
-  EXPECT_EQ(fresh->Title(), "Sales");
-  EXPECT_EQ(fresh->SeriesColor(), clNavy);
-  ASSERT_EQ(fresh->Count(), 2);
-  EXPECT_EQ(fresh->YValues()->Value(1), 30);
-  EXPECT_EQ(fresh->PointLabel(0), "a");
-  EXPECT_EQ(Chart().SeriesCount(), 4);
-  EXPECT_EQ(Chart().SeriesIndexOf(fresh), 1);
-  EXPECT_EQ(fresh->ComponentIndex(), Chart().Series(0)->ComponentIndex() + 1);  // stored order too
-  EXPECT_EQ(copy->DataSource(), fresh);
-  EXPECT_EQ(cursor->Series(), fresh);
-  EXPECT_EQ(sum->DataSource(), fresh);
-  fresh->AddXY(3, 50);
-  EXPECT_EQ(copy->Count(), 3);
-  sum->CheckDataSource();  // the function computes from the new series
-  ASSERT_EQ(sum->Count(), 3);
-  EXPECT_EQ(sum->YValues()->Value(2), 90);
+    ASSERT_EQ(control->ChangeSeriesType(1, c.to), com::S_OK);
+    TChartSeries* fresh = Chart().Series(1);
+    EXPECT_STREQ(fresh->ClassName(), c.className);
+    EXPECT_EQ(fresh->Name(), "Series1");
+    EXPECT_EQ(fresh->Title(), "Sales");
+    EXPECT_EQ(fresh->SeriesColor(), clNavy);
+    ASSERT_EQ(fresh->Count(), 2);
+    EXPECT_EQ(fresh->XValues()->Value(1), 2);
+    EXPECT_EQ(fresh->YValues()->Value(1), 30);
+    EXPECT_EQ(fresh->PointLabel(0), "a");
+    EXPECT_EQ(Chart().SeriesCount(), 4);
+    EXPECT_EQ(Chart().SeriesIndexOf(fresh), 1);
+    EXPECT_EQ(fresh->ComponentIndex(), Chart().Series(0)->ComponentIndex() + 1);  // stored order too
+    EXPECT_EQ(copy->DataSource(), fresh);
+    EXPECT_EQ(cursor->Series(), fresh);
+    EXPECT_EQ(sum->DataSource(), fresh);
+    fresh->AddXY(3, 50);
+    EXPECT_EQ(copy->Count(), 3);
+    sum->CheckDataSource();  // the function computes from the new series
+    ASSERT_EQ(sum->Count(), 3);
+    EXPECT_EQ(sum->YValues()->Value(2), 90);
 
-  // The same kind again changes nothing.
-  ASSERT_EQ(control->ChangeSeriesType(1, scArea), com::S_OK);
-  EXPECT_EQ(Chart().Series(1), fresh);
+    // The same kind again changes nothing.
+    ASSERT_EQ(control->ChangeSeriesType(1, c.to), com::S_OK);
+    EXPECT_EQ(Chart().Series(1), fresh);
+  }
 }
 
 TEST_F(ChartOps, CloningAndExchanging) {
