@@ -392,6 +392,7 @@ void TTChart::Import() {
   try {
     if (!ImportLoader()) throw ChartException(MsgImportNotAvailable);
     ImportLoader()(*chart_, source, IsWebAddress(source));
+    HookChartEvents();
   } catch (const std::exception&) {
     win::DialogRequest failed;
     failed.Kind = win::DialogKind::Error;

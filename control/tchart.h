@@ -232,6 +232,8 @@ class TTChart final : public com::ComObject<ITChart> {
   // bridges; until then there is nothing to connect.
   void HookSeriesEvents(TChartSeries& series);
   void HookToolEvents(TKivCustomTool& tool);
+  // Every series and tool of the chart, after a chart was loaded into it.
+  void HookChartEvents();
 
   // Makes the object a host receives for a series (GetLabelsSeries); the default answers
   // IKivSeriesRef. Null restores the default.

@@ -90,12 +90,16 @@ TEST_F(ChartOps, KindsNotBuiltAndBadValuesChangeNothing) {
   const int components = Chart().ComponentCount();
   struct Case {
     ESeriesClass kind;
-    const char* message;
+    std::string message;
   };
-  for (const Case& c :
-       {Case{scBar, "Class TBarSeries not found"}, Case{scGauge, "Class TGaugeSeries not found"},
-        Case{static_cast<ESeriesClass>(45), "List index out of bounds (45)"},
-        Case{static_cast<ESeriesClass>(-1), "List index out of bounds (-1)"}}) {
+  std::vector<Case> cases{{static_cast<ESeriesClass>(45), "List index out of bounds (45)"},
+                          {static_cast<ESeriesClass>(-1), "List index out of bounds (-1)"}};
+  // The kinds this library does not build yet (the list shrinks as kinds are added).
+  for (std::int32_t k = scLine; k <= scTower; ++k)
+    if (FindClass(SeriesClassNames[k]) == nullptr)
+      cases.push_back(
+          {static_cast<ESeriesClass>(k), std::string("Class ") + SeriesClassNames[k] + " not found"});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::int32_t index = 7;
     EXPECT_EQ(Failure(control->AddSeries(c.kind, &index)), c.message);
@@ -121,8 +125,11 @@ TEST_F(ChartOps, ChangingTheKindKeepsDataSettingsNameAndPlace) {
     ESeriesClass from, to;
     const char* className;
   };
-  for (const Case& c : {Case{scLine, scArea, "TAreaSeries"}, Case{scPoint, scLine, "TLineSeries"}}) {
-    SCOPED_TRACE(c.className);
+  for (const Case& c : {Case{scLine, scArea, "TAreaSeries"}, Case{scPoint, scLine, "TLineSeries"},
+                        Case{scBar, scLine, "TLineSeries"}}) {
+    SCOPED_TRACE(SeriesClassNames[c.from] + std::string(" to ") + c.className);
+    // Kinds not built yet have their own test above.
+    if (FindClass(SeriesClassNames[c.from]) == nullptr) continue;
     ASSERT_EQ(control->ClearChart(), com::S_OK);
     Add(scPoint);
     Add(c.from);
@@ -216,8 +223,16 @@ TEST_F(ChartOps, RemovingDestroysTheChartsQueryAndDetachesOtherSources) {
   // The source series and the foreign query stay; the tools too.
   ASSERT_EQ(control->RemoveSeries(1), com::S_OK);
   EXPECT_EQ(Chart().SeriesCount(), 1);
+  // A query of the chart's that two series read is destroyed once, with the first of them.
+  Add(scLine);
+  Add(scLine);
+  auto* shared = new TKivADOQuery(&Chart());
+  Chart().Series(1)->SetDataSource(shared);
+  Chart().Series(2)->SetDataSource(shared);
+  const int before = Chart().ComponentCount();
   ASSERT_EQ(control->RemoveAllSeries(), com::S_OK);
   EXPECT_EQ(Chart().SeriesCount(), 0);
+  EXPECT_EQ(Chart().ComponentCount(), before - 4);
   EXPECT_EQ(Chart().Tools().Count(), 1);
   delete foreign;
 }

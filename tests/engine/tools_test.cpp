@@ -93,6 +93,14 @@ TEST(ToolList, AttachingDetachingAndDestroying) {
   chart.Tools().Clear();
   EXPECT_EQ(chart.Tools().Count(), 0);
   EXPECT_EQ(form.ComponentCount(), 0);
+
+  // A chart that goes destroys the tools still attached to it.
+  {
+    TestChart other;
+    other.Tools().Add(new AxisTool(&form));
+    other.Tools().Add(new AxisTool(&form));
+  }
+  EXPECT_EQ(form.ComponentCount(), 0);
 }
 
 TEST(ToolList, EditorNamesAndCaptions) {
