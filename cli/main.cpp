@@ -1,4 +1,5 @@
 // kivplot: the command-line program of the chart engine.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,7 +36,7 @@ void Usage() {
   std::fputs(
       "usage: kivplot COMMAND [ARGS]\n"
       "  demo [DIR]      render the example pictures into DIR (default out/demo)\n"
-      "  plot DATA -o OUT.png [--kind line|point|area] [--size WxH] [--title TEXT] [--3d]\n"
+      "  plot DATA -o OUT.png [-x COL] [-y COLS] [--kind line|point|area] [--size WxH] ...\n"
       "                  draw the numeric columns of a text file (plot --help tells more)\n"
       "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n",
       stderr);
@@ -52,6 +53,9 @@ bool RegisterDemo(const char* name, DemoRenderer render) {
 int main(int argc, char** argv) {
   using namespace kiv::cli;
   kiv::RegisterAll();
+  // A write beyond the file size limit fails with an error the commands report, instead of
+  // ending the program halfway through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     Usage();
     return 2;

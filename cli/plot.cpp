@@ -1,10 +1,21 @@
 // `kivplot plot`: draws the numeric columns of a text file as line, point or area series on
 // a chart with axes, a title and (for several series) a legend, and writes it as a PNG.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,6 +27,7 @@
 #include "cli/plotdata.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
+#include "engine/axis_math.h"
 #include "engine/valuelist.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
@@ -25,13 +37,22 @@
 namespace kiv::cli {
 
 const char* const PlotUsage =
-    "usage: kivplot plot DATA -o OUT.png [--kind line|point|area] [--size WxH] [--title TEXT] [--3d]\n"
-    "  DATA          a text file of numeric columns separated by commas, tabs, semicolons or\n"
-    "                spaces; a first line that is not numeric names the columns, '#' starts a\n"
-    "                comment line and an empty field is a missing value. With two or more\n"
-    "                columns the first is X when it never decreases; every other column is\n"
-    "                drawn as one series.\n"
-    "  -o, --output  the PNG file to write\n"
+    "usage: kivplot plot DATA -o OUT.png [-x COL] [-y COL[,COL...]] [--index] [--decimal-comma]\n"
+    "                    [--kind line|point|area] [--size WxH] [--title TEXT] [--3d]\n"
+    "  DATA          a text file of columns separated by commas, tabs, semicolons or spaces,\n"
+    "                or - for standard input. A first line that is not numbers or dates names\n"
+    "                the columns; fields may be quoted (\"a, b\", \"say \"\"hi\"\"\"); '#' starts a\n"
+    "                comment line. Values are numbers or ISO 8601 dates and times (2024-03-01,\n"
+    "                2024-03-01T12:30:00, 2024-03-01 12:30); dates in the X column give a time\n"
+    "                axis. An empty field or nan is a missing Y value; a row without its X\n"
+    "                value stops the command with the line named.\n"
+    "  -x COL        the X column, by number (from 1) or name; by default the first column\n"
+    "                when there are two or more\n"
+    "  -y COLS       the columns drawn as series, by number or name, separated by commas;\n"
+    "                by default every column but X\n"
+    "  --index       no X column: every column against the row number\n"
+    "  --decimal-comma  numbers are written 1,5 (columns then separated by ';', tabs or spaces)\n"
+    "  -o, --output  the PNG file to write; an earlier file is replaced only by a complete one\n"
     "  --kind        line (the default), point or area\n"
     "  --size        the picture's width and height in pixels (default 800x600)\n"
     "  --title       the chart's title (default: the data file's name)\n"
@@ -61,6 +82,7 @@ enum class PlotKind { Line, Point, Area };
 
 struct PlotOptions {
   std::string data;
+  PlotReadOptions read;
   std::string output;
   PlotKind kind = PlotKind::Line;
   int width = 800;
@@ -131,9 +153,22 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--title") {
       o.title = takeValue();
       o.titleGiven = true;
-    } else if (arg == "--3d") {
-      if (inlineValue) throw UsageError{"option --3d takes no value"};
-      o.view3D = true;
+    } else if (arg == "--3d" || arg == "--index" || arg == "--decimal-comma") {
+      if (inlineValue) throw UsageError{"option " + arg + " takes no value"};
+      (arg == "--3d" ? o.view3D : arg == "--index" ? o.read.index : o.read.decimalComma) = true;
+    } else if (arg == "-x") {
+      o.read.xColumn = takeValue();
+      if (o.read.xColumn.empty()) throw UsageError{"option -x needs a column"};
+    } else if (arg == "-y") {
+      const std::string list = takeValue();
+      for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string column = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        if (column.empty()) throw UsageError{"option -y needs columns separated by commas"};
+        o.read.yColumns.push_back(column);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError{"unknown option " + arg};
     } else if (o.data.empty()) {
@@ -145,8 +180,96 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.help) return o;
   if (o.data.empty()) throw UsageError{"no data file given"};
   if (o.output.empty()) throw UsageError{"no output file given (-o OUT.png)"};
+  if (o.output == "-") throw UsageError{"the picture cannot go to standard output: name a file with -o"};
+  if (o.read.index && !o.read.xColumn.empty()) throw UsageError{"--index and -x exclude each other"};
   return o;
 }
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+[[noreturn]] void CannotWrite(const std::string& path, int error) {
+  throw KivException("cannot write " + path + ": " + std::strerror(error));
+}
+
+void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const std::string& path) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) CannotWrite(path, n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Writes a whole file so that it appears complete or not at all: into a new file beside it,
+// renamed over it once written; on any failure the new file goes and an earlier one stays.
+// Devices and pipes are written in place.
+void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  struct stat info;
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) throw KivException("cannot write " + path + ": it is a directory");
+  if (exists && !S_ISREG(info.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) CannotWrite(path, errno);
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } closer{fd};
+    WriteAll(fd, bytes, path);
+    return;
+  }
+  // A link keeps pointing at the file it names.
+  std::string target = path;
+  if (exists) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  std::string temporary = (parent.empty() ? std::string(".") : parent.string()) + "/.kivplot-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) CannotWrite(path, errno);
+  struct Temporary {
+    const std::string& name;
+    int fd;
+    bool kept = false;
+    ~Temporary() {
+      if (fd >= 0) ::close(fd);
+      if (!kept) ::unlink(name.c_str());
+    }
+  } file{temporary, fd};
+  mode_t mode = info.st_mode & 07777;
+  if (!exists) {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  ::fchmod(fd, mode);
+  WriteAll(fd, bytes, path);
+  file.fd = -1;
+  if (::close(fd) != 0) CannotWrite(path, errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) CannotWrite(path, errno);
+  file.kept = true;
+}
+
+// The picture as the output file, in PNG.
+void WritePicture(const gdi::Bitmap& picture, const std::string& path) {
+  WriteFileWhole(path, image::EncodePng(picture, kPngCompression));
+}
+
+// Refuses, before the data is read, outputs that cannot be right: a directory, and the data
+// file itself.
+void CheckOutput(const PlotOptions& o) {
+  struct stat out;
+  if (::stat(o.output.c_str(), &out) != 0) return;
+  if (S_ISDIR(out.st_mode)) throw KivException("cannot write " + o.output + ": it is a directory");
+  struct stat data;
+  if (o.data != "-" && ::stat(o.data.c_str(), &data) == 0 && data.st_dev == out.st_dev &&
+      data.st_ino == out.st_ino)
+    throw KivException("cannot write " + o.output + ": it is the data file");
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
 
 TCustomSeries* NewSeries(PlotKind kind) {
   switch (kind) {
@@ -164,6 +287,7 @@ TCustomSeries* NewSeries(PlotKind kind) {
 // value, so that it neither shows nor widens the axis.
 void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<double>& column) {
   const std::size_t rows = column.size();
+  series.XValues()->SetDateTime(data.hasX && data.x.dateTime);
   series.BeginUpdate();
   double last = 0;
   for (std::size_t r = 0; r < rows; ++r)
@@ -173,7 +297,7 @@ void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<do
     }
   const std::string noLabel;
   for (std::size_t r = 0; r < rows; ++r) {
-    const double x = data.hasX ? data.x[r] : static_cast<double>(r);
+    const double x = data.hasX ? data.x.values[r] : static_cast<double>(r);
     const double y = column[r];
     if (std::isfinite(y)) {
       series.AddXY(x, y, noLabel);
@@ -213,25 +337,61 @@ void Style(TCustomSeries& series, const PlotOptions& o, std::size_t rows, std::s
   if (o.view3D && rows > 100) series.LinePen()->SetVisible(false);
 }
 
-void Plot(const PlotOptions& o) {
-  const PlotData data = ReadPlotData(o.data);
-  const std::size_t rows = data.Rows();
-  if (data.hasX) {
-    for (std::size_t r = 0; r < rows; ++r)
-      if (!std::isfinite(data.x[r]))
-        throw KivException(o.data + ": X value of data row " + std::to_string(r + 1) +
-                           " is not a finite number");
+// Calendar labels for an axis of dates and times: steps of whole days, months or years start
+// on their calendar boundaries, steps within a day on whole seconds, minutes or hours, and the
+// texts are written year first.
+void ShowDates(TChartAxis& axis, const std::vector<double>& values, int pixels) {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  bool wholeDays = true;
+  for (const double v : values) {
+    if (!std::isfinite(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    wholeDays = wholeDays && v == std::trunc(v);
   }
+  if (!(hi > lo)) {
+    axis.SetDateTimeFormat("yyyy-mm-dd hh:nn:ss");
+    return;
+  }
+  const double span = hi - lo;
+  // About one label per 70 pixels: rather more than fit, so that the texts never show less
+  // than the step the axis takes.
+  const int labels = std::max(1, pixels / 70);
+  const double step = CalcDateTimeIncrement(span, labels, wholeDays ? DateTimeStep[dtOneDay] : 0);
+  // Calendar years step one at a time: with more years than labels, plain steps.
+  const bool manyYears = span / DateTimeStep[dtOneYear] > labels;
+  axis.SetIncrement(manyYears                           ? 0
+                    : step >= 1                         ? DateTimeStep[dtOneDay]
+                    : step >= DateTimeStep[dtOneSecond] ? DateTimeStep[dtOneSecond]
+                                                        : 0);
+  const char* format = step >= 360 && !manyYears           ? "yyyy"
+                       : step >= 28                        ? "yyyy-mm"
+                       : step >= 1                         ? "yyyy-mm-dd"
+                       : span > 1                          ? "mm-dd hh:nn"
+                       : step >= DateTimeStep[dtOneMinute] ? "hh:nn"
+                                                           : "hh:nn:ss";
+  axis.SetDateTimeFormat(format);
+}
 
+void Draw(const PlotOptions& o, const PlotData& data) {
+  const std::size_t rows = data.Rows();
   TChart chart;
   chart.SetBounds(0, 0, o.width, o.height);
   ApplyPictureLook(chart);
   chart.SetView3D(o.view3D);
-  chart.Title()->SetText({o.titleGiven ? o.title : std::filesystem::path(o.data).filename().string()});
+  const std::string file =
+      o.data == "-" ? "standard input" : std::filesystem::path(o.data).filename().string();
+  chart.Title()->SetText({o.titleGiven ? o.title : file});
   chart.Legend()->SetVisible(data.y.size() > 1);
-  if (!data.xName.empty()) chart.BottomAxis()->Title()->SetCaption(data.xName);
-  // A single column's name, unless it is only the generated "Y1".
-  if (data.y.size() == 1 && data.names[0] != "Y1") chart.LeftAxis()->Title()->SetCaption(data.names[0]);
+  if (data.hasX) chart.BottomAxis()->Title()->SetCaption(data.x.name);
+  if (data.y.size() == 1) chart.LeftAxis()->Title()->SetCaption(data.y[0].name);
+  if (data.hasX && data.x.dateTime) ShowDates(*chart.BottomAxis(), data.x.values, o.width);
+  for (const PlotColumn& column : data.y) {
+    if (!column.dateTime) continue;
+    ShowDates(*chart.LeftAxis(), column.values, o.height);
+    break;
+  }
 
   // Room for every point at once instead of growing step by step.
   const std::int32_t savedStep = ValueListGrowthStep;
@@ -246,15 +406,27 @@ void Plot(const PlotOptions& o) {
     TCustomSeries* series = NewSeries(o.kind);
     chart.AddSeries(series);
     series->SetSeriesColor(PictureSeriesColor(static_cast<int>(c)));
-    series->SetTitle(data.names[c]);
+    series->SetTitle(data.y[c].name.empty() ? "Y" + std::to_string(c + 1) : data.y[c].name);
+    series->YValues()->SetDateTime(data.y[c].dateTime);
     Style(*series, o, rows, data.y.size());
-    AddColumn(*series, data, data.y[c]);
+    AddColumn(*series, data, data.y[c].values);
   }
 
   // Straight into the chart window's own picture, without an off-screen copy.
   chart.SetBufferedDisplay(false);
   chart.Draw(chart.Window().Canvas(), {0, 0, o.width, o.height});
-  image::WritePng(chart.Window().Surface(), o.output, kPngCompression);
+  WritePicture(chart.Window().Surface(), o.output);
+}
+
+void Plot(const PlotOptions& o) {
+  CheckOutput(o);
+  const PlotData data = ReadPlotData(o.data, o.read);
+  try {
+    Draw(o, data);
+  } catch (const std::bad_alloc&) {
+    throw KivException("not enough memory to draw " + std::to_string(data.Rows() * data.y.size()) +
+                       " points");
+  }
 }
 
 }  // namespace

@@ -13,231 +13,745 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "core/exceptions.h"
+#include "engine/datetime.h"
 
 namespace kiv::cli {
 
 namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+// Bytes read at a time: small enough to stay in the cache, large enough to cost few calls.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-// Splits one line into fields. A zero separator means runs of spaces or tabs.
-void Split(std::string_view line, char sep, std::vector<std::string_view>& fields) {
+// ---- Values ---------------------------------------------------------------------------------
+
+enum class NumberStatus { Ok, Missing, Bad, OutOfRange, NotFinite };
+
+// A number as the fast scan reads it: an optional '+' (never followed by a sign), then what
+// from_chars takes.
+const char* ScanNumber(const char* p, const char* end, double& value, std::errc& ec) {
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) {
+      ec = std::errc::invalid_argument;
+      return p;
+    }
+  }
+  const auto result = std::from_chars(p, end, value);
+  ec = result.ec;
+  return result.ptr;
+}
+
+NumberStatus ParseNumber(std::string_view field, bool decimalComma, double& value) {
+  if (field.empty()) return NumberStatus::Missing;
+  std::string copy;
+  if (decimalComma && field.find(',') != std::string_view::npos) {
+    if (field.find('.') != std::string_view::npos) return NumberStatus::Bad;  // 1.234,5: which is which?
+    copy.assign(field);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    field = copy;
+  }
+  std::errc ec;
+  const char* end = field.data() + field.size();
+  const char* next = ScanNumber(field.data(), end, value, ec);
+  if (ec == std::errc::result_out_of_range && next == end) return NumberStatus::OutOfRange;
+  if (ec != std::errc() || next != end) return NumberStatus::Bad;
+  if (std::isnan(value)) return NumberStatus::Missing;
+  if (std::isinf(value)) return NumberStatus::NotFinite;
+  return NumberStatus::Ok;
+}
+
+int Digits(const char*& p, const char* end, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i, ++p) {
+    if (p >= end || !IsDigit(*p)) return -1;
+    value = value * 10 + (*p - '0');
+  }
+  return value;
+}
+
+// An ISO 8601 date with an optional time of day: 2024-03-01, 2024-03-01T12:30,
+// 2024-03-01 12:30:00.250 (blanks or 'T' between date and time, seconds and their fraction
+// optional, a final 'Z' allowed). Returns the end of what was read, or null.
+const char* ScanDateTime(const char* p, const char* end, double& value) {
+  const int year = Digits(p, end, 4);
+  if (year < 0 || p >= end || *p++ != '-') return nullptr;
+  const int month = Digits(p, end, 2);
+  if (month < 0 || p >= end || *p++ != '-') return nullptr;
+  const int day = Digits(p, end, 2);
+  if (day < 0) return nullptr;
+  const auto date = TryEncodeDate(year, month, day);
+  if (!date) return nullptr;
+  double seconds = 0;
+  // The time: after 'T', or after blanks when two digits and ':' follow.
+  const char* t = p;
+  if (t < end && *t == 'T') {
+    ++t;
+  } else {
+    while (t < end && (*t == ' ' || *t == '\t')) ++t;
+    if (t == p || end - t < 3 || !IsDigit(t[0]) || !IsDigit(t[1]) || t[2] != ':') t = nullptr;
+  }
+  if (t != nullptr) {
+    p = t;
+    const int hour = Digits(p, end, 2);
+    if (hour < 0 || p >= end || *p++ != ':') return nullptr;
+    const int minute = Digits(p, end, 2);
+    if (minute < 0) return nullptr;
+    int second = 0;
+    double fraction = 0;
+    if (p < end && *p == ':') {
+      ++p;
+      second = Digits(p, end, 2);
+      if (second < 0) return nullptr;
+      if (p < end && (*p == '.' || *p == ',')) {
+        ++p;
+        const char* digits = p;
+        double scale = 0.1;
+        for (; p < end && IsDigit(*p); ++p, scale /= 10) fraction += (*p - '0') * scale;
+        if (p == digits) return nullptr;
+      }
+    }
+    // 24:00 ends the day; a leap second 60 runs into the next minute.
+    if (hour > 24 || minute > 59 || second > 60 ||
+        (hour == 24 && (minute != 0 || second != 0 || fraction != 0)))
+      return nullptr;
+    seconds = hour * 3600.0 + minute * 60.0 + second + fraction;
+    if (p < end && *p == 'Z') ++p;
+  }
+  value = ComposeDateTime(*date, seconds / SecsPerDay);
+  return p;
+}
+
+bool ParseDateTime(std::string_view field, double& value) {
+  const char* end = field.data() + field.size();
+  return ScanDateTime(field.data(), end, value) == end;
+}
+
+bool LooksLikeDecimalComma(std::string_view field) {
+  const std::size_t comma = field.find(',');
+  return comma != std::string_view::npos && comma > 0 && comma + 1 < field.size() &&
+         IsDigit(field[comma - 1]) && IsDigit(field[comma + 1]);
+}
+
+// ---- Fields ---------------------------------------------------------------------------------
+
+enum class SplitStatus { Ok, OpenQuote, TextAfterQuote, TooMany };
+
+struct Field {
+  std::string_view text;  // inside the quotes of a quoted field, doubled quotes kept
+  bool quoted = false;
+};
+
+// Splits a record into fields: a separator character, or runs of blanks when `sep` is 0.
+// A field starting with '"' runs to the next single '"'; doubled quotes stand for one.
+SplitStatus Split(std::string_view record, char sep, std::vector<Field>& fields, std::size_t maxFields) {
   fields.clear();
-  if (sep == 0) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-      if (i >= line.size()) break;
-      std::size_t start = i;
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-      fields.push_back(line.substr(start, i - start));
-    }
-    return;
-  }
-  std::size_t start = 0;
+  const std::size_t n = record.size();
+  std::size_t i = 0;
+  const auto blank = [&](std::size_t k) { return IsBlank(record[k]) && record[k] != sep; };
   for (;;) {
-    std::size_t pos = line.find(sep, start);
-    if (pos == std::string_view::npos) {
-      fields.push_back(Trim(line.substr(start)));
-      return;
+    while (i < n && blank(i)) ++i;
+    if (sep == 0 && i == n) return SplitStatus::Ok;
+    if (fields.size() == maxFields) return SplitStatus::TooMany;
+    if (i < n && record[i] == '"') {
+      std::size_t q = i + 1;
+      for (;;) {
+        q = record.find('"', q);
+        if (q == std::string_view::npos) return SplitStatus::OpenQuote;
+        if (q + 1 < n && record[q + 1] == '"') {
+          q += 2;
+          continue;
+        }
+        break;
+      }
+      fields.push_back({record.substr(i + 1, q - i - 1), true});
+      i = q + 1;
+      const std::size_t afterQuote = i;
+      while (i < n && blank(i)) ++i;
+      if (i == n) return SplitStatus::Ok;
+      if (sep == 0) {
+        if (i == afterQuote) return SplitStatus::TextAfterQuote;
+        continue;
+      }
+      if (record[i] != sep) return SplitStatus::TextAfterQuote;
+      ++i;
+      continue;
     }
-    fields.push_back(Trim(line.substr(start, pos - start)));
-    start = pos + 1;
+    if (sep == 0) {
+      const std::size_t start = i;
+      while (i < n && !IsBlank(record[i])) ++i;
+      fields.push_back({record.substr(start, i - start), false});
+      continue;
+    }
+    const std::size_t next = record.find(sep, i);
+    if (next == std::string_view::npos) {
+      fields.push_back({Trim(record.substr(i)), false});
+      return SplitStatus::Ok;
+    }
+    fields.push_back({Trim(record.substr(i, next - i)), false});
+    i = next + 1;
   }
 }
 
-bool ParseNumber(std::string_view field, double& value) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  return ec == std::errc() && ptr == field.data() + field.size() && !field.empty();
+// In blank-separated text a date and its time of day ("2024-03-01 12:30") are one field.
+void JoinDatesAndTimes(std::vector<Field>& fields) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    Field f = fields[i];
+    if (!f.quoted && i + 1 < fields.size() && !fields[i + 1].quoted) {
+      double unused;
+      const std::string_view next = fields[i + 1].text;
+      if (ParseDateTime(f.text, unused) && next.size() >= 3 && IsDigit(next[0]) && IsDigit(next[1]) &&
+          next[2] == ':') {
+        f.text = std::string_view(f.text.data(),
+                                  static_cast<std::size_t>(next.data() + next.size() - f.text.data()));
+        ++i;
+      }
+    }
+    fields[out++] = f;
+  }
+  fields.resize(out);
 }
 
-char ChooseSeparator(std::string_view line) {
-  for (char c : {'\t', ';', ','})
-    if (line.find(c) != std::string_view::npos) return c;
+// A header field as a column name: quotes undone, control characters (line breaks inside
+// quotes) as spaces.
+std::string ColumnName(const Field& f) {
+  std::string s(f.text);
+  if (f.quoted)
+    for (std::size_t p = s.find("\"\""); p != std::string::npos; p = s.find("\"\"", p + 1)) s.erase(p, 1);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return std::string(Trim(s));
+}
+
+// The separator of a file, from its first line: tab, else ';', else ',' (not with decimal
+// commas), found outside quotes; 0 (blanks) when there is none.
+char ChooseSeparator(std::string_view line, bool decimalComma) {
+  bool tab = false, semicolon = false, comma = false, quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    tab |= c == '\t';
+    semicolon |= c == ';';
+    comma |= c == ',';
+  }
+  if (tab) return '\t';
+  if (semicolon) return ';';
+  if (comma && !decimalComma) return ',';
   return 0;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// ---- Messages -------------------------------------------------------------------------------
 
-// Reads a well-formed row of `width` numbers straight from the text; false for anything
-// else (missing values, wrong counts, bad numbers), which the general path then reports.
-bool ParseRow(std::string_view line, char sep, std::size_t width, double* out) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  for (std::size_t c = 0; c < width; ++c) {
-    while (p < end && IsBlank(*p)) ++p;
-    if (p < end && *p == '+') ++p;
-    const auto [next, ec] = std::from_chars(p, end, out[c]);
-    if (ec != std::errc() || next == p) return false;
-    p = next;
-    if (sep == 0) {
-      if (p < end && !IsBlank(*p)) return false;
-    } else {
-      while (p < end && IsBlank(*p)) ++p;
-      if (c + 1 < width) {
-        if (p == end || *p != sep) return false;
-        ++p;
-      }
-    }
-  }
-  while (p < end && IsBlank(*p)) ++p;
-  return p == end;
-}
-
-std::string_view Unquote(std::string_view s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
+// The length of the UTF-8 character at s[i] when it is a printable one; 0 otherwise.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t length = b >= 0xF0 && b <= 0xF4   ? 4
+                             : b >= 0xE0 && b <= 0xEF ? 3
+                             : b >= 0xC2 && b <= 0xDF ? 2
+                                                      : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]);
+  if (b == 0xC2 && b1 < 0xA0) return 0;                                  // C1 controls
+  if ((b == 0xE0 && b1 < 0xA0) || (b == 0xF0 && b1 < 0x90)) return 0;    // overlong
+  if ((b == 0xED && b1 >= 0xA0) || (b == 0xF4 && b1 >= 0x90)) return 0;  // surrogates, too large
+  return length;
 }
 
 }  // namespace
 
-PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn xColumn) {
-  std::vector<std::vector<double>> columns;
-  std::vector<std::string> header;
-  std::vector<std::string_view> fields;
-  std::vector<double> row;
-  char sep = 0;
-  bool first = true;
-  std::size_t width = 0;
-  std::size_t lineNo = 0;
-  std::size_t pos = 0;
-
-  auto fail = [&](const std::string& what) {
-    throw KivException(source + ":" + std::to_string(lineNo) + ": " + what);
-  };
-
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = std::min(end + 1, text.size());  // a last line without a newline ends the text
-    ++lineNo;
-    std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == '#') continue;
-
-    if (first) {
-      first = false;
-      sep = ChooseSeparator(trimmed);
-      Split(trimmed, sep, fields);
-      width = fields.size();
-      double v;
-      bool numeric = true;
-      for (auto f : fields)
-        if (!f.empty() && !ParseNumber(f, v)) numeric = false;
-      if (!numeric) {
-        for (auto f : fields) header.emplace_back(Unquote(f));
-        columns.resize(width);
-        continue;
-      }
-      columns.resize(width);
-    }
-    if (columns[0].capacity() == 0) {
-      // About one row per remaining line.
-      const auto rows = static_cast<std::size_t>(
-                            std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')) +
-                        1;
-      for (auto& column : columns) {
-        column.reserve(rows);
-        AdviseHugePages(column.data(), rows * sizeof(double));
-      }
-      row.resize(width);
-    }
-
-    if (ParseRow(trimmed, sep, width, row.data())) {
-      for (std::size_t c = 0; c < width; ++c) columns[c].push_back(row[c]);
-      continue;
-    }
-    Split(trimmed, sep, fields);
-    if (fields.size() != width)
-      fail("expected " + std::to_string(width) + " columns, found " + std::to_string(fields.size()));
-    for (std::size_t c = 0; c < width; ++c) {
-      double v;
-      if (fields[c].empty() && sep != 0) {
-        v = kMissing;
-      } else if (!ParseNumber(fields[c], v)) {
-        fail("column " + std::to_string(c + 1) + ": '" + std::string(fields[c]) + "' is not a number");
-      }
-      columns[c].push_back(v);
+std::string ShowField(std::string_view field) {
+  constexpr std::size_t kShown = 60;
+  std::string out = "'";
+  std::size_t i = 0;
+  for (; i < field.size() && out.size() < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(field[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t length = c >= 0x80 ? Utf8Length(field, i) : 0; length > 0) {
+      out.append(field.substr(i, length));
+      i += length - 1;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += c == '\t'   ? "\\t"
+             : c == '\r' ? "\\r"
+             : c == '\n' ? "\\n"
+                         : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 15]};
     }
   }
-
-  if (columns.empty() || columns[0].empty()) {
-    lineNo = 0;
-    throw KivException(source + ": no numeric data");
-  }
-
-  PlotData data;
-  bool hasX = false;
-  if (xColumn == XColumn::First) {
-    hasX = true;
-  } else if (xColumn == XColumn::Auto && columns.size() >= 2) {
-    hasX = true;
-    const auto& c0 = columns[0];
-    for (std::size_t i = 1; i < c0.size() && hasX; ++i)
-      if (!(c0[i] >= c0[i - 1])) hasX = false;
-  }
-  if (hasX && columns.size() < 2) throw KivException(source + ": an X column needs at least one Y column");
-
-  std::size_t firstY = hasX ? 1 : 0;
-  data.hasX = hasX;
-  if (hasX) {
-    data.x = std::move(columns[0]);
-    if (!header.empty()) data.xName = header[0];
-  }
-  for (std::size_t c = firstY; c < columns.size(); ++c) {
-    data.names.push_back(header.empty() || header[c].empty() ? "Y" + std::to_string(c - firstY + 1)
-                                                             : header[c]);
-    data.y.push_back(std::move(columns[c]));
-  }
-  return data;
+  if (i < field.size()) out += "...";
+  return out + "'";
 }
 
-PlotData ReadPlotData(const std::string& path, XColumn xColumn) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// ---- The reader -------------------------------------------------------------------------------
+
+enum class Kind : std::uint8_t { Unknown, Number, Date };
+
+// Reads text handed to it in pieces: cuts it into lines through a bounded buffer, then the
+// lines into records and fields, and keeps the values of the columns to draw.
+class ColumnReader {
+ public:
+  ColumnReader(std::string source, const PlotReadOptions& options, std::uint64_t expectedBytes)
+      : source_(std::move(source)), options_(options), expectedBytes_(expectedBytes) {}
+
+  // Room for the next piece of text.
+  std::pair<char*, std::size_t> Room() {
+    if (capacity_ - filled_ < kPiece) {
+      const std::size_t capacity = filled_ + kPiece;
+      auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+      if (filled_ > 0) std::memcpy(buffer.get(), buffer_.get(), filled_);
+      buffer_ = std::move(buffer);
+      capacity_ = capacity;
+    }
+    return {buffer_.get() + filled_, capacity_ - filled_};
+  }
+
+  // Takes `n` bytes written into the room: reads every line they complete.
+  void Commit(std::size_t n) {
+    const std::size_t from = filled_;
+    filled_ += n;
+    bytes_ += n;
+    if (const void* nul = std::memchr(buffer_.get() + from, 0, n)) NulByte(static_cast<const char*>(nul));
+    if (!started_ && !Start(false)) return;
+    const char* const text = buffer_.get();
+    std::size_t begin = begin_;
+    for (;;) {
+      const void* newline = std::memchr(text + begin, '\n', filled_ - begin);
+      if (newline == nullptr) break;
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - text);
+      Line(std::string_view(text + begin, end - begin));
+      begin = end + 1;
+    }
+    // The unfinished line moves to the front.
+    const std::size_t rest = filled_ - begin;
+    if (rest >= kMaxPlotLineBytes)
+      Fail(lineNo_ + 1, "a line longer than " + std::to_string(kMaxPlotLineBytes) + " bytes");
+    if (begin > 0 && rest > 0) std::memmove(buffer_.get(), text + begin, rest);
+    filled_ = rest;
+    begin_ = 0;
+    if (!reserved_) Reserve();
+  }
+
+  PlotData Finish() {
+    if (!started_) Start(true);
+    if (filled_ > begin_) Line(std::string_view(buffer_.get() + begin_, filled_ - begin_));
+    filled_ = begin_ = 0;
+    if (!pending_.empty()) Fail(pendingLine_, "a quoted field is not closed");
+    if (rows_ == 0) throw KivException(source_ + ": no numeric data");
+    PlotData data;
+    data.hasX = hasX_;
+    std::size_t k = 0;
+    if (hasX_) data.x = Column(k++);
+    for (; k < columns_.size(); ++k) data.y.push_back(Column(k));
+    return data;
+  }
+
+ private:
+  [[noreturn]] void Fail(std::size_t line, const std::string& what) const {
+    throw KivException(source_ + ":" + std::to_string(line) + ": " + what);
+  }
+  [[noreturn]] void Fail(const std::string& what) const { throw KivException(source_ + ": " + what); }
+
+  // Skips a UTF-8 byte-order mark and refuses UTF-16 text; false while too few bytes have
+  // come to tell.
+  bool Start(bool atEnd) {
+    const std::string_view head(buffer_.get(), filled_);
+    static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (head.size() >= 2 && (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")))
+      Fail("UTF-16 text is not supported: save it as UTF-8");
+    if (!atEnd && head.size() < kUtf8Mark.size() && kUtf8Mark.starts_with(head)) return false;
+    if (!atEnd && head.size() < 2 && (head == "\xFF" || head == "\xFE")) return false;
+    if (head.starts_with(kUtf8Mark)) begin_ = kUtf8Mark.size();
+    started_ = true;
+    return true;
+  }
+
+  [[noreturn]] void NulByte(const char* at) {
+    if (!started_) Start(false);  // refuses UTF-16 text with a mark
+    // UTF-16 text without a mark: every other byte of plain text is 0.
+    const std::size_t tested = std::min<std::size_t>(filled_, 64);
+    if (bytes_ == filled_ && tested >= 4) {
+      bool zeroEven = true, zeroOdd = true, fullEven = true, fullOdd = true;
+      for (std::size_t i = 0; i < tested; ++i) {
+        const bool zero = buffer_[i] == 0;
+        (i % 2 == 0 ? zeroEven : zeroOdd) &= zero;
+        (i % 2 == 0 ? fullEven : fullOdd) &= !zero;
+      }
+      if ((zeroEven && fullOdd) || (zeroOdd && fullEven)) Fail("UTF-16 text is not supported: save it as UTF-8");
+    }
+    const char* text = buffer_.get() + begin_;
+    const auto line = lineNo_ + 1 + static_cast<std::size_t>(std::count(text, at, '\n'));
+    Fail(line, "a NUL byte: this is not a text file");
+  }
+
+  // About one row per line yet to come, sized from the lines so far, and never more than the
+  // bytes left could hold.
+  void Reserve() {
+    if (rows_ == 0 || expectedBytes_ <= bytes_ || width_ == 0) return;
+    reserved_ = true;
+    const std::uint64_t left = expectedBytes_ - bytes_;
+    const double perRow = static_cast<double>(bytes_) / static_cast<double>(rows_);
+    const auto estimate = static_cast<std::uint64_t>(static_cast<double>(left) / perRow * 1.1) + 64;
+    const std::uint64_t most = left / width_ + 1;
+    const auto rows =
+        static_cast<std::size_t>(std::min({estimate, most, std::uint64_t{kMaxPlotRows}})) + rows_;
+    for (auto& column : columns_) {
+      column.values.reserve(rows);
+      AdviseHugePages(column.values.data(), rows * sizeof(double));
+    }
+  }
+
+  void Line(std::string_view line) {
+    ++lineNo_;
+    if (!pending_.empty()) {
+      pending_ += '\n';
+      pending_.append(line);
+      if (pending_.size() >= kMaxPlotLineBytes)
+        Fail(pendingLine_,
+             "a quoted field is not closed within " + std::to_string(kMaxPlotLineBytes) + " bytes");
+      const std::string record = std::move(pending_);
+      pending_.clear();
+      Record(record, pendingLine_);
+      return;
+    }
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return;
+    if (width_ > 0 && ScanRow(line)) {
+      StoreRow(lineNo_);
+      return;
+    }
+    Record(line, lineNo_);
+  }
+
+  // A record through the general path: the first one, odd rows, and the errors.
+  void Record(std::string_view record, std::size_t line) {
+    if (width_ == 0) sep_ = ChooseSeparator(record, options_.decimalComma);
+    switch (Split(record, sep_, fields_, kMaxPlotColumns)) {
+      case SplitStatus::Ok:
+        break;
+      case SplitStatus::OpenQuote:
+        pending_.assign(record);
+        pendingLine_ = line;
+        return;
+      case SplitStatus::TextAfterQuote:
+        Fail(line, "column " + std::to_string(fields_.size()) + ": text after the closing quote");
+      case SplitStatus::TooMany:
+        Fail(line, "more than " + std::to_string(kMaxPlotColumns) + " columns");
+    }
+    if (sep_ == 0) JoinDatesAndTimes(fields_);
+    if (std::all_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.text.empty(); })) return;
+    if (width_ == 0 && First(line)) return;  // the header
+    if (fields_.size() != width_)
+      Fail(line, "expected " + std::to_string(width_) + " columns, found " + std::to_string(fields_.size()));
+    for (std::size_t c = 0; c < width_; ++c)
+      if (slots_[c] >= 0) row_[static_cast<std::size_t>(slots_[c])] = Value(fields_[c], c, line);
+    StoreRow(line);
+  }
+
+  // The first record sets the width and the columns to draw; true when it is the header.
+  bool First(std::size_t line) {
+    width_ = fields_.size();
+    bool header = false;
+    for (const Field& f : fields_) {
+      double v;
+      const std::string_view text = Trim(f.text);
+      if (!text.empty() && ParseNumber(text, options_.decimalComma, v) == NumberStatus::Bad &&
+          !ParseDateTime(text, v))
+        header = true;
+    }
+    if (header) {
+      for (const Field& f : fields_) {
+        std::string name = ColumnName(f);
+        if (name.size() > 200) name = ShowField(name);  // names are for legends and titles
+        names_.push_back(std::move(name));
+      }
+    }
+    Choose(line);
+    return header;
+  }
+
+  std::size_t FindColumn(const std::string& spec) const {
+    std::size_t number = 0;
+    const auto [ptr, ec] = std::from_chars(spec.data(), spec.data() + spec.size(), number);
+    if (ec == std::errc() && ptr == spec.data() + spec.size() && !spec.empty()) {
+      if (number < 1 || number > width_)
+        Fail("column " + spec + " does not exist: the file has " + std::to_string(width_) +
+             (width_ == 1 ? " column" : " columns"));
+      return number - 1;
+    }
+    if (names_.empty()) Fail("no column named " + ShowField(spec) + ": the file has no header line");
+    const auto it = std::find(names_.begin(), names_.end(), spec);
+    if (it == names_.end()) Fail("no column named " + ShowField(spec));
+    return static_cast<std::size_t>(it - names_.begin());
+  }
+
+  std::string Named(std::size_t c) const {
+    return names_.empty() || names_[c].empty() ? std::to_string(c + 1) : ShowField(names_[c]);
+  }
+
+  // Resolves the X and Y columns and sets up their slots.
+  void Choose(std::size_t line) {
+    std::vector<std::size_t> ys;
+    for (const std::string& spec : options_.yColumns) {
+      const std::size_t c = FindColumn(spec);
+      if (std::find(ys.begin(), ys.end(), c) != ys.end()) Fail("column " + Named(c) + " is chosen twice");
+      ys.push_back(c);
+    }
+    std::optional<std::size_t> x;
+    if (!options_.xColumn.empty() && !options_.index) {
+      x = FindColumn(options_.xColumn);
+      if (std::find(ys.begin(), ys.end(), *x) != ys.end())
+        Fail("column " + Named(*x) + " is the X column and cannot be a Y column too");
+    } else if (!options_.index && width_ >= 2 && std::find(ys.begin(), ys.end(), 0) == ys.end()) {
+      x = 0;
+    }
+    if (options_.yColumns.empty())
+      for (std::size_t c = 0; c < width_; ++c)
+        if (c != x) ys.push_back(c);
+    if (ys.empty()) Fail("no column is left to draw as Y");
+    if (ys.size() > kMaxPlotSeries)
+      Fail(line, std::to_string(ys.size()) + " columns to draw, at most " + std::to_string(kMaxPlotSeries) +
+                     " (choose some with -y)");
+
+    slots_.assign(width_, -1);
+    hasX_ = x.has_value();
+    std::vector<std::size_t> order;
+    if (x) order.push_back(*x);
+    order.insert(order.end(), ys.begin(), ys.end());
+    for (std::size_t s = 0; s < order.size(); ++s) {
+      slots_[order[s]] = static_cast<int>(s);
+      PlotColumn column;
+      column.number = static_cast<int>(order[s] + 1);
+      if (!names_.empty()) column.name = names_[order[s]];
+      columns_.push_back(std::move(column));
+    }
+    kinds_.assign(order.size(), Kind::Unknown);
+    row_.assign(order.size(), 0);
+  }
+
+  // A field of column c through the general path, with the errors named.
+  double Value(const Field& f, std::size_t c, std::size_t line) {
+    const auto slot = static_cast<std::size_t>(slots_[c]);
+    const std::string_view text = Trim(f.text);
+    double v = kMissing;
+    if (text.empty()) return Missing(slot, c, line);
+    if (kinds_[slot] == Kind::Date) {
+      if (!ParseDateTime(text, v))
+        FailColumn(line, c, ShowField(text) + " is not a date and time like 2024-03-01T12:30:00");
+      return v;
+    }
+    switch (ParseNumber(text, options_.decimalComma, v)) {
+      case NumberStatus::Ok:
+        kinds_[slot] = Kind::Number;
+        return v;
+      case NumberStatus::Missing:
+        return Missing(slot, c, line);
+      case NumberStatus::OutOfRange:
+        FailColumn(line, c, ShowField(text) + " is out of range");
+      case NumberStatus::NotFinite:
+        FailColumn(line, c, ShowField(text) + " is not a finite number");
+      case NumberStatus::Bad:
+        break;
+    }
+    if (kinds_[slot] == Kind::Unknown && ParseDateTime(text, v)) {
+      kinds_[slot] = Kind::Date;
+      return v;
+    }
+    FailColumn(
+        line, c,
+        ShowField(text) + " is not a number" +
+            (!options_.decimalComma && LooksLikeDecimalComma(text) ? " (decimal commas need --decimal-comma)"
+                                                                   : ""));
+  }
+
+  [[noreturn]] void FailColumn(std::size_t line, std::size_t c, const std::string& what) const {
+    Fail(line, "column " + std::to_string(c + 1) + ": " + what);
+  }
+
+  // A missing value: NaN, except in the X column.
+  double Missing(std::size_t slot, std::size_t c, std::size_t line) const {
+    if (hasX_ && slot == 0)
+      FailColumn(line, c,
+                 "the X value is missing (every row needs one; --index draws against the row number)");
+    return kMissing;
+  }
+
+  // A well-formed row straight from the text into row_; false for anything else (missing
+  // values, quotes, wrong counts, bad numbers), which the general path then reads or reports.
+  bool ScanRow(std::string_view line) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char sep = sep_;
+    const auto skipBlanks = [&] {
+      while (p < end && IsBlank(*p) && *p != sep) ++p;
+    };
+    for (std::size_t c = 0; c < width_; ++c) {
+      skipBlanks();
+      const int slot = slots_[c];
+      if (slot < 0) {
+        if (p == end && sep == 0) return false;
+        while (p < end && *p != sep && !(sep == 0 && IsBlank(*p))) {
+          if (*p == '"') return false;
+          ++p;
+        }
+      } else {
+        double& out = row_[static_cast<std::size_t>(slot)];
+        if (kinds_[static_cast<std::size_t>(slot)] == Kind::Date) {
+          p = ScanDateTime(p, end, out);
+          if (p == nullptr) return false;
+        } else {
+          std::errc ec;
+          const char* next = ScanNumber(p, end, out, ec);
+          if (ec != std::errc() || next == p || !std::isfinite(out)) return false;
+          p = next;
+        }
+      }
+      if (sep == 0) {
+        if (p < end && !IsBlank(*p)) return false;
+      } else {
+        skipBlanks();
+        if (c + 1 < width_) {
+          if (p == end || *p != sep) return false;
+          ++p;
+        }
+      }
+    }
+    skipBlanks();
+    return p == end;
+  }
+
+  void StoreRow(std::size_t line) {
+    if (rows_ == kMaxPlotRows) Fail(line, "more than " + std::to_string(kMaxPlotRows) + " rows");
+    for (std::size_t s = 0; s < columns_.size(); ++s) {
+      if (kinds_[s] == Kind::Unknown && !std::isnan(row_[s])) kinds_[s] = Kind::Number;
+      columns_[s].values.push_back(row_[s]);
+    }
+    ++rows_;
+  }
+
+  PlotColumn Column(std::size_t slot) {
+    PlotColumn column = std::move(columns_[slot]);
+    column.dateTime = kinds_[slot] == Kind::Date;
+    return column;
+  }
+
+  const std::string source_;
+  const PlotReadOptions& options_;
+  const std::uint64_t expectedBytes_;  // 0 when not known
+
+  // The text: bytes [begin_, filled_) of the buffer are not read yet.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t filled_ = 0;
+  std::size_t begin_ = 0;
+  std::uint64_t bytes_ = 0;
+  bool started_ = false;
+  bool reserved_ = false;
+  std::size_t lineNo_ = 0;
+  std::string pending_;  // a record whose quoted field runs on into the next line
+  std::size_t pendingLine_ = 0;
+
+  // The records.
+  char sep_ = 0;
+  std::size_t width_ = 0;  // 0 until the first record
+  std::vector<Field> fields_;
+  std::vector<std::string> names_;
+  bool hasX_ = false;
+  std::vector<int> slots_;  // per column of the file: its place in columns_, or -1
+  std::vector<PlotColumn> columns_;
+  std::vector<Kind> kinds_;
+  std::vector<double> row_;
+  std::size_t rows_ = 0;
+};
+
+// Out of memory while reading: a message naming the text.
+template <class Read>
+PlotData Reading(const std::string& source, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw KivException(source + ": not enough memory to read it");
+  } catch (const std::length_error&) {
+    throw KivException(source + ": not enough memory to read it");
+  }
+}
+
+}  // namespace
+
+PlotData ParsePlotData(std::string_view text, const std::string& source, const PlotReadOptions& options,
+                       std::size_t pieceSize) {
+  return Reading(source, [&] {
+    ColumnReader reader(source, options, text.size());
+    while (!text.empty()) {
+      auto [room, size] = reader.Room();
+      size = std::min(size, text.size());
+      if (pieceSize > 0) size = std::min(size, pieceSize);
+      std::memcpy(room, text.data(), size);
+      text.remove_prefix(size);
+      reader.Commit(size);
+    }
+    return reader.Finish();
+  });
+}
+
+PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options) {
+  const bool standardInput = path == "-";
+  const std::string source = standardInput ? "standard input" : path;
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw KivException("cannot open " + path + ": " + std::strerror(errno));
   struct Closer {
     int fd;
-    ~Closer() { ::close(fd); }
+    ~Closer() {
+      if (fd != STDIN_FILENO) ::close(fd);
+    }
   } closer{fd};
   struct stat info;
-  if (::fstat(fd, &info) != 0) throw KivException("cannot read " + path + ": " + std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) throw KivException("cannot read " + path + ": it is a directory");
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    // The file's pages mapped in one go: no copy, and no page fault per page.
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map != MAP_FAILED) {
-      struct Unmapper {
-        void* map;
-        std::size_t size;
-        ~Unmapper() { ::munmap(map, size); }
-      } unmapper{map, size};
-      return ParsePlotData(std::string_view(static_cast<const char*>(map), size), path, xColumn);
+  if (::fstat(fd, &info) != 0) throw KivException("cannot read " + source + ": " + std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) throw KivException("cannot read " + source + ": it is a directory");
+  // A regular file is read as far as it was long when opened; pipes and devices are bounded.
+  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  const std::uint64_t limit = sized ? static_cast<std::uint64_t>(info.st_size) : kMaxPlotStreamBytes + 1;
+  if (sized) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  return Reading(source, [&] {
+    ColumnReader reader(source, options, sized ? limit : 0);
+    std::uint64_t total = 0;
+    while (total < limit) {
+      auto [room, size] = reader.Room();
+      size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - total));
+      const ssize_t n = ::read(fd, room, size);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw KivException("cannot read " + source + ": " + std::strerror(errno));
+      }
+      total += static_cast<std::uint64_t>(n);
+      if (!sized && total > kMaxPlotStreamBytes)
+        throw KivException(source + ": more than " + std::to_string(kMaxPlotStreamBytes >> 20) +
+                           " MiB of text; save it to a file first");
+      reader.Commit(static_cast<std::size_t>(n));
     }
-  }
-  // Pipes and other streams: piece by piece.
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      throw KivException("cannot read " + path + ": " + std::strerror(errno));
-    }
-  }
-  return ParsePlotData(text, path, xColumn);
+    return reader.Finish();
+  });
 }
 
 void AdviseHugePages(const void* block, std::size_t bytes) {

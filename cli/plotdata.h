@@ -1,34 +1,67 @@
-// Reading the numeric column files that `kivplot plot` draws.
+// Reading the column files that `kivplot plot` draws.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kiv::cli {
 
-enum class XColumn { Auto, First, None };
-
-// A table of numeric columns: an optional X column and one or more Y columns.
-// Empty fields of a delimited file read as NaN (missing values).
-struct PlotData {
-  std::vector<std::string> names;  // one per Y column; from the header line, else "Y1", "Y2", ...
-  std::string xName;               // the X column's header name, when there is one
-  bool hasX = false;
-  std::vector<double> x;
-  std::vector<std::vector<double>> y;  // y[column][row]
-  std::size_t Rows() const { return y.empty() ? 0 : y[0].size(); }
+// Which columns to draw, and how the file writes its numbers.
+struct PlotReadOptions {
+  // The X column, by number (from 1) or header name. Empty: the first column, when the file
+  // has two or more and the first is not a Y column.
+  std::string xColumn{};
+  // The Y columns, by number or header name. Empty: every column but X.
+  std::vector<std::string> yColumns{};
+  // No X column: the values are drawn against their row number.
+  bool index = false;
+  // ',' is the decimal separator of numbers, and never separates columns.
+  bool decimalComma = false;
 };
 
-// Parses text with comma, tab, semicolon or space separated columns. The separator is
-// chosen from the first data line. A first line that does not read as numbers is the
-// header. Lines starting with '#' and blank lines are skipped. With XColumn::Auto the
-// first of two or more columns is X when its values never decrease.
-// Throws kiv::KivException naming the line on bad input; `source` names the text in messages.
-PlotData ParsePlotData(std::string_view text, const std::string& source, XColumn xColumn = XColumn::Auto);
+// One column as read: numbers, or dates and times as TDateTime values (days since
+// 30 December 1899). A missing value (an empty field, "nan") is NaN.
+struct PlotColumn {
+  std::string name;  // from the header line; empty without one
+  int number = 0;    // its place in the file, from 1
+  bool dateTime = false;
+  std::vector<double> values;
+};
 
-// Reads and parses a file; a missing or unreadable file gets a clear error.
-PlotData ReadPlotData(const std::string& path, XColumn xColumn = XColumn::Auto);
+// The columns to draw: an optional X column and one or more Y columns of equal length.
+struct PlotData {
+  bool hasX = false;
+  PlotColumn x;
+  std::vector<PlotColumn> y;
+  std::size_t Rows() const { return y.empty() ? 0 : y[0].values.size(); }
+};
+
+// Bounds on what is read, so that no input can take the command's time or memory.
+inline constexpr std::size_t kMaxPlotColumns = 10000;  // columns in a file
+inline constexpr std::size_t kMaxPlotSeries = 1000;    // columns drawn as Y
+inline constexpr std::size_t kMaxPlotLineBytes = std::size_t{1} << 20;
+inline constexpr std::uint64_t kMaxPlotStreamBytes = std::uint64_t{1} << 30;  // pipes, devices
+inline constexpr std::size_t kMaxPlotRows = 2147483646;                       // points of one series
+
+// Reads text with comma, tab, semicolon or space separated columns, in pieces of `pieceSize`
+// bytes (0: in one piece) as a file is read. The separator is chosen from the first line, which
+// is the header when it holds a field that is neither a number nor a date. Lines starting with
+// '#', blank lines and lines of empty fields are skipped. Fields may be quoted as in RFC 4180.
+// A UTF-8 byte-order mark is skipped. Throws kiv::KivException naming `source` and the line
+// on bad input.
+PlotData ParsePlotData(std::string_view text, const std::string& source, const PlotReadOptions& options = {},
+                       std::size_t pieceSize = 0);
+
+// Reads and parses a file ("-" is standard input) piece by piece through a bounded buffer:
+// a file that changes while it is read gives what was read. Text from pipes and devices is
+// bounded; a missing or unreadable file, and running out of memory, get a clear error.
+PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options = {});
+
+// A field as a message shows it: quoted, at most about 60 bytes, control characters and bytes
+// that are not UTF-8 escaped.
+std::string ShowField(std::string_view field);
 
 // Asks the system to back a large block that is about to be written with huge pages, which
 // saves most of the page faults of its first writes. Small blocks, and systems without the

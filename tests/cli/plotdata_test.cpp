@@ -4,18 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/exceptions.h"
+#include "engine/datetime.h"
 
 using namespace kiv;
 using namespace kiv::cli;
 
-TEST(PlotData, SeparatorsAndHeader) {
+namespace {
+
+// The message of the error a text raises, or "" when it reads.
+std::string ErrorOf(std::string_view text, const PlotReadOptions& options = {}) {
+  try {
+    ParsePlotData(text, "t", options);
+  } catch (const KivException& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(PlotData, SeparatorsHeaderAndColumns) {
   struct Case {
     const char* text;
     std::size_t yColumns;
@@ -24,52 +41,179 @@ TEST(PlotData, SeparatorsAndHeader) {
   };
   const Case cases[] = {
       {"x,a,b\n1,2,3\n2,4,6\n", 2, true, "a"},
-      {"1\t2\n2\t3\n", 1, true, "Y1"},
+      {"1\t2\n2\t3\n", 1, true, ""},
       {"t;v\n1;5\n2;6\n", 1, true, "v"},
-      {"  1  5\n 2 6 \n", 1, true, "Y1"},
-      {"5\n3\n7\n", 1, false, "Y1"},
-      {"3,1\n2,5\n", 2, false, "Y1"},  // first column decreases: both are Y
-      {"# comment\n\n1,2\r\n2,3\r\n", 1, true, "Y1"},
+      {"  1  5\n 2 6 \n", 1, true, ""},
+      {"5\n3\n7\n", 1, false, ""},
+      {"3,1\n2,5\n1,4\n", 1, true, ""},  // scatter data: an unsorted first column is still X
+      {"# comment\n\n1,2\r\n2,3\r\n", 1, true, ""},
+      {"\xEF\xBB\xBF"
+       "1,2\n2,3\n",
+       1, true, ""},  // a byte-order mark is not a header
+      {"\"a, b\",\"say \"\"hi\"\"\"\n1,2\n", 1, true, "say \"hi\""},
+      {"\"time\ns\",v\n1,2\n", 1, true, "v"},  // a line break inside quotes
+      {"x;y\n1,5;2,25\n", 1, true, "y"},       // ';' before ',' (with --decimal-comma below)
+      {"a\tb c\n1\t2\n", 1, true, "b c"},
+      {"1,2\n,,\n3,4\n", 1, true, ""},  // a line of empty fields is blank
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    PlotData d = ParsePlotData(c.text, "t");
+    PlotReadOptions options;
+    options.decimalComma = std::string_view(c.text).find("1,5") != std::string_view::npos;
+    const PlotData d = ParsePlotData(c.text, "t", options);
     EXPECT_EQ(d.y.size(), c.yColumns);
     EXPECT_EQ(d.hasX, c.hasX);
-    EXPECT_EQ(d.names[0], c.firstName);
+    EXPECT_EQ(d.y[0].name, c.firstName);
   }
+  const PlotData comma = ParsePlotData("x;y\n1,5;2,25\n3;-0,5\n", "t", {.decimalComma = true});
+  EXPECT_EQ(comma.x.values, (std::vector<double>{1.5, 3}));
+  EXPECT_EQ(comma.y[0].values, (std::vector<double>{2.25, -0.5}));
+  const PlotData quoted = ParsePlotData("x,y\n\"1\",\" 2.5 \"\n", "t");
+  EXPECT_EQ(quoted.y[0].values[0], 2.5);
 }
 
 TEST(PlotData, ValuesAndMissing) {
-  PlotData d = ParsePlotData("x,y\n1,2.5\n2,\n3,-1e3\n", "t");
-  ASSERT_EQ(d.Rows(), 3u);
-  EXPECT_EQ(d.x[2], 3);
-  EXPECT_EQ(d.y[0][0], 2.5);
-  EXPECT_TRUE(std::isnan(d.y[0][1]));
-  EXPECT_EQ(d.y[0][2], -1000);
-  EXPECT_EQ(d.xName, "x");
+  PlotData d = ParsePlotData("x,y\n1,2.5\n2,\n3,-1e3\n4,nan\n5,+7\n", "t");
+  ASSERT_EQ(d.Rows(), 5u);
+  EXPECT_EQ(d.x.values[2], 3);
+  EXPECT_EQ(d.y[0].values[0], 2.5);
+  EXPECT_TRUE(std::isnan(d.y[0].values[1]));
+  EXPECT_EQ(d.y[0].values[2], -1000);
+  EXPECT_TRUE(std::isnan(d.y[0].values[3]));
+  EXPECT_EQ(d.y[0].values[4], 7);
+  EXPECT_EQ(d.x.name, "x");
+  EXPECT_EQ(d.y[0].number, 2);
+
+  const PlotData extreme = ParsePlotData("1,-1.7976931348623157e308\n2,4.9e-324\n", "t");
+  EXPECT_EQ(extreme.y[0].values[0], -1.7976931348623157e308);
+  EXPECT_EQ(extreme.y[0].values[1], 4.9e-324);
+}
+
+TEST(PlotData, ChoosingColumns) {
+  const char* text = "time,a,b,c\n1,10,20,30\n2,11,21,31\n";
+  struct Case {
+    PlotReadOptions options;
+    int x;  // 0: none
+    std::vector<int> y;
+  };
+  const Case cases[] = {
+      {{}, 1, {2, 3, 4}},
+      {{.index = true}, 0, {1, 2, 3, 4}},
+      {{.xColumn = "b"}, 3, {1, 2, 4}},
+      {{.xColumn = "2", .yColumns = {"c", "1"}}, 2, {4, 1}},
+      {{.yColumns = {"c"}}, 1, {4}},
+      {{.yColumns = {"1", "a"}}, 0, {1, 2}},  // column 1 drawn: no X
+      {{.yColumns = {"b"}, .index = true}, 0, {3}},
+  };
+  for (const auto& c : cases) {
+    const PlotData d = ParsePlotData(text, "t", c.options);
+    EXPECT_EQ(d.hasX ? d.x.number : 0, c.x);
+    std::vector<int> y;
+    for (const auto& column : d.y) y.push_back(column.number);
+    EXPECT_EQ(y, c.y);
+  }
+  const PlotData picked = ParsePlotData(text, "t", {.xColumn = "c", .yColumns = {"a"}});
+  EXPECT_EQ(picked.x.values, (std::vector<double>{30, 31}));
+  EXPECT_EQ(picked.y[0].values, (std::vector<double>{10, 11}));
+  // Columns that are not drawn are not read.
+  EXPECT_EQ(ErrorOf("x,y,z\n1,2,oops\n", {.yColumns = {"y"}}), "");
+}
+
+TEST(PlotData, DatesAndTimes) {
+  const PlotData d = ParsePlotData(
+      "when,v\n2024-03-01,1\n2024-03-01T12:30,2\n2024-03-01 12:30:15,3\n2024-03-02T00:00:00.5Z,4\n", "t");
+  ASSERT_TRUE(d.hasX);
+  EXPECT_TRUE(d.x.dateTime);
+  EXPECT_FALSE(d.y[0].dateTime);
+  const double day = EncodeDate(2024, 3, 1);
+  EXPECT_EQ(d.x.values[0], day);
+  EXPECT_DOUBLE_EQ(d.x.values[1], day + 12.5 / 24);
+  EXPECT_DOUBLE_EQ(d.x.values[2], day + (12 * 3600 + 30 * 60 + 15) / 86400.0);
+  EXPECT_DOUBLE_EQ(d.x.values[3], day + 1 + 0.5 / 86400);
+  // Blank-separated: the date and its time are one field.
+  const PlotData blanks = ParsePlotData("when v\n2024-03-01 06:00 1\n2024-03-01 18:00 2\n", "t");
+  EXPECT_EQ(blanks.y[0].values, (std::vector<double>{1, 2}));
+  EXPECT_DOUBLE_EQ(blanks.x.values[1], day + 0.75);
+  // The kind follows the first value: a date after numbers is an error, and so is the reverse.
+  EXPECT_EQ(ErrorOf("1,2\n2024-03-01,3\n"), "t:2: column 1: '2024-03-01' is not a number");
+  EXPECT_EQ(ErrorOf("2024-03-01,2\n5,3\n"),
+            "t:2: column 1: '5' is not a date and time like 2024-03-01T12:30:00");
+  for (const char* bad : {"2024-02-30", "2024-13-01", "2024-03-01T25:00", "2024-03-01T12", "2024-3-1"})
+    EXPECT_NE(ErrorOf(std::string("2024-03-01,1\n") + bad + ",2\n"), "") << bad;
 }
 
 TEST(PlotData, ErrorsNameTheLine) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {"1,2\n3\n", "t:2: expected 2 columns, found 1"},
       {"1,2\n3,abc\n", "t:2: column 2: 'abc' is not a number"},
       {"a,b\n", "t: no numeric data"},
       {"", "t: no numeric data"},
+      {"1,2\n3,+-2\n", "t:2: column 2: '+-2' is not a number"},
+      {"1,2\n3,++2\n", "t:2: column 2: '++2' is not a number"},
+      {"1,2\n3,1e999\n", "t:2: column 2: '1e999' is out of range"},
+      {"1,2\n3,inf\n", "t:2: column 2: 'inf' is not a finite number"},
+      {"x,y\n1,2\n,3\n",
+       "t:3: column 1: the X value is missing (every row needs one; --index draws against the "
+       "row number)"},
+      {"1,2\nnan,3\n",
+       "t:2: column 1: the X value is missing (every row needs one; --index draws against the "
+       "row number)"},
+      {"1;2\n1,5;3\n", "t:2: column 1: '1,5' is not a number (decimal commas need --decimal-comma)"},
+      {"1,2\n3,\"4\"x\n", "t:2: column 2: text after the closing quote"},
+      {"1,2\n3,\"4\n", "t:2: a quoted field is not closed"},
+      {"1,2\n3,\x1b[2J\x07\n", "t:2: column 2: '\\x1b[2J\\x07' is not a number"},
+      {"1,2\n3," + std::string(1000, 'z') + "\n",
+       "t:2: column 2: '" + std::string(59, 'z') + "...' is not a number"},
+      {std::string("1,2\n3,4\0\n", 9), "t:2: a NUL byte: this is not a text file"},
+      {"\xFF\xFE" + std::string("1\0,\0"
+                                "2\0",
+                                6),
+       "t: UTF-16 text is not supported: save it as UTF-8"},
+      {std::string("1\0,\0"
+                   "2\0\n\0",
+                   8),
+       "t: UTF-16 text is not supported: save it as UTF-8"},
+      {std::string(kMaxPlotLineBytes + 10, '1'), "t:1: a line longer than 1048576 bytes"},
+      {"1" + std::string(kMaxPlotColumns, ',') + "\n", "t:1: more than 10000 columns"},
+      {std::string(2002, ',').replace(0, 1, "1") + "\n",
+       "t:1: 2001 columns to draw, at most 1000 (choose some with -y)"},
   };
   for (const auto& c : cases) {
-    try {
-      ParsePlotData(c.text, "t");
-      ADD_FAILURE() << "no error for " << c.text;
-    } catch (const KivException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(ErrorOf(c.text), c.message);
   }
+  const struct {
+    PlotReadOptions options;
+    const char* message;
+  } choices[] = {
+      {{.xColumn = "5"}, "t: column 5 does not exist: the file has 3 columns"},
+      {{.yColumns = {"nope"}}, "t: no column named 'nope'"},
+      {{.yColumns = {"b", "2"}}, "t: column 'b' is chosen twice"},
+      {{.xColumn = "a", .yColumns = {"a"}}, "t: column 'a' is the X column and cannot be a Y column too"},
+      {{.yColumns = {"0"}}, "t: column 0 does not exist: the file has 3 columns"},
+  };
+  for (const auto& c : choices) EXPECT_EQ(ErrorOf("a,b,c\n1,2,3\n", c.options), c.message);
+  EXPECT_EQ(ErrorOf("1,2\n", {.xColumn = "a"}), "t: no column named 'a': the file has no header line");
+  EXPECT_EQ(ErrorOf("5\n", {.xColumn = "1"}), "t: no column is left to draw as Y");
   EXPECT_THROW(ReadPlotData("/nonexistent/file.csv"), KivException);
+}
+
+// Read in pieces of any size, the text gives the same table as read in one.
+TEST(PlotData, PiecesGiveTheSameTable) {
+  const std::string text =
+      "\xEF\xBB\xBF\"x\",\"long\nname\"\r\n# note\n1,2\r\n\n2,\"3\"\n3,\n2024,5e-1\n4,\"1\"\n";
+  const PlotData whole = ParsePlotData(text, "t");
+  for (std::size_t piece : {1, 2, 3, 7, 64}) {
+    const PlotData d = ParsePlotData(text, "t", {}, piece);
+    EXPECT_EQ(d.x.values, whole.x.values);
+    EXPECT_EQ(d.y[0].name, "long name");
+    ASSERT_EQ(d.Rows(), 5u);
+    EXPECT_EQ(d.y[0].values[3], 0.5);
+  }
 }
 
 // The last line may end without a newline, in text, in a file and through a pipe.
@@ -100,4 +244,27 @@ TEST(PlotData, LastLineWithoutNewline) {
     writer.join();
   }
   std::filesystem::remove_all(dir);
+}
+
+// A file that shrinks while it is read gives what was read, or a clear error; it never
+// crashes (a mapped file would fault on the vanished pages).
+TEST(PlotData, FileTruncatedWhileRead) {
+  const auto path = std::filesystem::temp_directory_path() / ("plotdata-cut-" + std::to_string(::getpid()));
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += std::to_string(i) + "," + std::to_string(i % 97) + "\n";
+  for (int round = 0; round < 5; ++round) {
+    std::ofstream(path, std::ios::binary) << text;
+    std::thread cutter([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+      std::filesystem::resize_file(path, round * 100);
+    });
+    try {
+      const PlotData d = ReadPlotData(path.string());
+      EXPECT_GT(d.Rows(), 0u);
+    } catch (const KivException& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+    cutter.join();
+  }
+  std::filesystem::remove(path);
 }
