@@ -406,7 +406,9 @@ void Draw(const PlotOptions& o, const PlotData& data) {
     TCustomSeries* series = NewSeries(o.kind);
     chart.AddSeries(series);
     series->SetSeriesColor(PictureSeriesColor(static_cast<int>(c)));
-    series->SetTitle(data.y[c].name.empty() ? "Y" + std::to_string(c + 1) : data.y[c].name);
+    std::string title = data.y[c].name;
+    if (title.empty()) title = std::string("Y").append(std::to_string(c + 1));
+    series->SetTitle(title);
     series->YValues()->SetDateTime(data.y[c].dateTime);
     Style(*series, o, rows, data.y.size());
     AddColumn(*series, data, data.y[c].values);

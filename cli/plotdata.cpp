@@ -331,11 +331,14 @@ class ColumnReader {
     filled_ += n;
     bytes_ += n;
     if (const void* nul = std::memchr(buffer_.get() + from, 0, n)) NulByte(static_cast<const char*>(nul));
-    if (!started_ && !Start(false)) return;
+    if ((!started_ && !Start(false)) || (newline_ == 0 && !ChooseNewline())) {
+      CheckLength();
+      return;
+    }
     const char* const text = buffer_.get();
     std::size_t begin = begin_;
     for (;;) {
-      const void* newline = std::memchr(text + begin, '\n', filled_ - begin);
+      const void* newline = std::memchr(text + begin, newline_, filled_ - begin);
       if (newline == nullptr) break;
       const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - text);
       Line(std::string_view(text + begin, end - begin));
@@ -343,20 +346,25 @@ class ColumnReader {
     }
     // The unfinished line moves to the front.
     const std::size_t rest = filled_ - begin;
-    if (rest >= kMaxPlotLineBytes)
-      Fail(lineNo_ + 1, "a line longer than " + std::to_string(kMaxPlotLineBytes) + " bytes");
     if (begin > 0 && rest > 0) std::memmove(buffer_.get(), text + begin, rest);
     filled_ = rest;
     begin_ = 0;
+    CheckLength();
     if (!reserved_) Reserve();
   }
 
   PlotData Finish() {
     if (!started_) Start(true);
+    if (newline_ == 0) newline_ = '\n';
     if (filled_ > begin_) Line(std::string_view(buffer_.get() + begin_, filled_ - begin_));
     filled_ = begin_ = 0;
     if (!pending_.empty()) Fail(pendingLine_, "a quoted field is not closed");
     if (rows_ == 0) throw KivException(source_ + ": no numeric data");
+    const bool anyValue =
+        std::any_of(columns_.begin() + (hasX_ ? 1 : 0), columns_.end(), [](const PlotColumn& c) {
+          return std::any_of(c.values.begin(), c.values.end(), [](double v) { return !std::isnan(v); });
+        });
+    if (!anyValue) Fail("no values to draw: every Y value is missing");
     PlotData data;
     data.hasX = hasX_;
     std::size_t k = 0;
@@ -385,6 +393,26 @@ class ColumnReader {
     return true;
   }
 
+  void CheckLength() const {
+    if (filled_ - begin_ >= kMaxPlotLineBytes)
+      Fail(lineNo_ + 1, "a line longer than " + std::to_string(kMaxPlotLineBytes) + " bytes");
+  }
+
+  // Lines end with '\n' (or "\r\n"), or with a lone '\r' in text that has no '\n' before its
+  // first '\r'; false while no line end has come to tell.
+  bool ChooseNewline() {
+    const std::string_view text(buffer_.get() + begin_, filled_ - begin_);
+    const std::size_t cr = text.find('\r');
+    const std::size_t lf = text.find('\n');
+    if (cr != std::string_view::npos && cr < lf) {
+      if (cr + 1 == text.size()) return false;
+      newline_ = text[cr + 1] == '\n' ? '\n' : '\r';
+    } else if (lf != std::string_view::npos) {
+      newline_ = '\n';
+    }
+    return newline_ != 0;
+  }
+
   [[noreturn]] void NulByte(const char* at) {
     if (!started_) Start(false);  // refuses UTF-16 text with a mark
     // UTF-16 text without a mark: every other byte of plain text is 0.
@@ -396,10 +424,12 @@ class ColumnReader {
         (i % 2 == 0 ? zeroEven : zeroOdd) &= zero;
         (i % 2 == 0 ? fullEven : fullOdd) &= !zero;
       }
-      if ((zeroEven && fullOdd) || (zeroOdd && fullEven)) Fail("UTF-16 text is not supported: save it as UTF-8");
+      if ((zeroEven && fullOdd) || (zeroOdd && fullEven))
+        Fail("UTF-16 text is not supported: save it as UTF-8");
     }
     const char* text = buffer_.get() + begin_;
-    const auto line = lineNo_ + 1 + static_cast<std::size_t>(std::count(text, at, '\n'));
+    const auto line =
+        lineNo_ + 1 + static_cast<std::size_t>(std::count(text, at, newline_ == 0 ? '\n' : newline_));
     Fail(line, "a NUL byte: this is not a text file");
   }
 
@@ -665,6 +695,7 @@ class ColumnReader {
   std::size_t begin_ = 0;
   std::uint64_t bytes_ = 0;
   bool started_ = false;
+  char newline_ = 0;  // 0 until the first line end
   bool reserved_ = false;
   std::size_t lineNo_ = 0;
   std::string pending_;  // a record whose quoted field runs on into the next line

@@ -54,7 +54,8 @@ TEST(PlotData, SeparatorsHeaderAndColumns) {
       {"\"time\ns\",v\n1,2\n", 1, true, "v"},  // a line break inside quotes
       {"x;y\n1,5;2,25\n", 1, true, "y"},       // ';' before ',' (with --decimal-comma below)
       {"a\tb c\n1\t2\n", 1, true, "b c"},
-      {"1,2\n,,\n3,4\n", 1, true, ""},  // a line of empty fields is blank
+      {"1,2\n,,\n3,4\n", 1, true, ""},    // a line of empty fields is blank
+      {"x,y\r1,2\r2,3\r", 1, true, "y"},  // lines ended by a lone carriage return
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -149,6 +150,8 @@ TEST(PlotData, ErrorsNameTheLine) {
   };
   const Case cases[] = {
       {"1,2\n3\n", "t:2: expected 2 columns, found 1"},
+      {"1,\n2,nan\n", "t: no values to draw: every Y value is missing"},
+      {"1,2\r3\r", "t:2: expected 2 columns, found 1"},
       {"1,2\n3,abc\n", "t:2: column 2: 'abc' is not a number"},
       {"a,b\n", "t: no numeric data"},
       {"", "t: no numeric data"},
