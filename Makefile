@@ -3,11 +3,16 @@
 # make test: install what is missing, check the house rules, build with sanitizers (warnings
 #            are errors), run every test.
 # make bench: build in release mode and run the benchmarks.
+# make fuzz: build the fuzz target of the column reader with clang and libFuzzer (build/fuzz),
+#            run it FUZZ_RUNS times at low priority from the kept corpus, then merge the new
+#            inputs that reach new code into fuzz/corpus/plotdata (crashes go to
+#            fuzz/crashes/plotdata; make test replays both).
 
 JOBS ?= 2
 DEMO_OUT ?= out/demo
+FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup check release demo test bench clean
+.PHONY: all setup check release demo test bench fuzz clean
 
 all: release
 
@@ -38,6 +43,15 @@ bench: setup
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF -DKIV_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+fuzz:
+	@bash scripts/setup fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=OFF -DKIV_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_plotdata
+	@mkdir -p build/fuzz/corpus fuzz/crashes/plotdata
+	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -runs=$(FUZZ_RUNS) -max_len=4096 -print_final_stats=1 \
+		-artifact_prefix=fuzz/crashes/plotdata/ build/fuzz/corpus fuzz/corpus/plotdata
+	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -merge=1 fuzz/corpus/plotdata build/fuzz/corpus
 
 clean:
 	rm -rf build out

@@ -157,54 +157,72 @@ struct Field {
   bool quoted = false;
 };
 
-// Splits a record into fields: a separator character, or runs of blanks when `sep` is 0.
-// A field starting with '"' runs to the next single '"'; doubled quotes stand for one.
-SplitStatus Split(std::string_view record, char sep, std::vector<Field>& fields, std::size_t maxFields) {
-  fields.clear();
+// Where splitting a record stopped: at the start of the next field, or inside a quoted field
+// that the record's end left open, to go on when the record's next line comes.
+struct SplitCursor {
+  std::size_t pos = 0;  // where to go on
+  bool open = false;    // inside the quoted field whose opening quote is at `quote`
+  std::size_t quote = 0;
+};
+
+// Splits a record into fields from the cursor on: a separator character, or runs of blanks
+// when `sep` is 0. A field starting with '"' runs to the next single '"'; doubled quotes stand
+// for one. Every byte is looked at once, however many lines a quoted field spans.
+SplitStatus Split(std::string_view record, char sep, std::vector<Field>& fields, std::size_t maxFields,
+                  SplitCursor& at) {
   const std::size_t n = record.size();
-  std::size_t i = 0;
+  std::size_t i = at.pos;
   const auto blank = [&](std::size_t k) { return IsBlank(record[k]) && record[k] != sep; };
   for (;;) {
-    while (i < n && blank(i)) ++i;
-    if (sep == 0 && i == n) return SplitStatus::Ok;
-    if (fields.size() == maxFields) return SplitStatus::TooMany;
-    if (i < n && record[i] == '"') {
-      std::size_t q = i + 1;
-      for (;;) {
-        q = record.find('"', q);
-        if (q == std::string_view::npos) return SplitStatus::OpenQuote;
-        if (q + 1 < n && record[q + 1] == '"') {
-          q += 2;
-          continue;
-        }
-        break;
-      }
-      fields.push_back({record.substr(i + 1, q - i - 1), true});
-      i = q + 1;
-      const std::size_t afterQuote = i;
+    if (!at.open) {
       while (i < n && blank(i)) ++i;
-      if (i == n) return SplitStatus::Ok;
-      if (sep == 0) {
-        if (i == afterQuote) return SplitStatus::TextAfterQuote;
+      if (sep == 0 && i == n) return SplitStatus::Ok;
+      if (fields.size() == maxFields) return SplitStatus::TooMany;
+      if (i < n && record[i] == '"') {
+        at.open = true;
+        at.quote = i++;
+      } else if (sep == 0) {
+        const std::size_t start = i;
+        while (i < n && !IsBlank(record[i])) ++i;
+        fields.push_back({record.substr(start, i - start), false});
+        continue;
+      } else {
+        const std::size_t next = record.find(sep, i);
+        if (next == std::string_view::npos) {
+          fields.push_back({Trim(record.substr(i)), false});
+          return SplitStatus::Ok;
+        }
+        fields.push_back({Trim(record.substr(i, next - i)), false});
+        i = next + 1;
         continue;
       }
-      if (record[i] != sep) return SplitStatus::TextAfterQuote;
-      ++i;
-      continue;
     }
+    // Inside a quoted field: its closing quote is the next one that is not doubled.
+    std::size_t q = i;
+    for (;;) {
+      q = record.find('"', q);
+      if (q == std::string_view::npos) {
+        at.pos = n;
+        return SplitStatus::OpenQuote;
+      }
+      if (q + 1 < n && record[q + 1] == '"') {
+        q += 2;
+        continue;
+      }
+      break;
+    }
+    at.open = false;
+    fields.push_back({record.substr(at.quote + 1, q - at.quote - 1), true});
+    i = q + 1;
+    const std::size_t afterQuote = i;
+    while (i < n && blank(i)) ++i;
+    if (i == n) return SplitStatus::Ok;
     if (sep == 0) {
-      const std::size_t start = i;
-      while (i < n && !IsBlank(record[i])) ++i;
-      fields.push_back({record.substr(start, i - start), false});
+      if (i == afterQuote) return SplitStatus::TextAfterQuote;
       continue;
     }
-    const std::size_t next = record.find(sep, i);
-    if (next == std::string_view::npos) {
-      fields.push_back({Trim(record.substr(i)), false});
-      return SplitStatus::Ok;
-    }
-    fields.push_back({Trim(record.substr(i, next - i)), false});
-    i = next + 1;
+    if (record[i] != sep) return SplitStatus::TextAfterQuote;
+    ++i;
   }
 }
 
@@ -316,7 +334,7 @@ class ColumnReader {
   // Room for the next piece of text.
   std::pair<char*, std::size_t> Room() {
     if (capacity_ - filled_ < kPiece) {
-      const std::size_t capacity = filled_ + kPiece;
+      const std::size_t capacity = std::max(filled_ + kPiece, 2 * capacity_);
       auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
       if (filled_ > 0) std::memcpy(buffer.get(), buffer_.get(), filled_);
       buffer_ = std::move(buffer);
@@ -453,14 +471,14 @@ class ColumnReader {
   void Line(std::string_view line) {
     ++lineNo_;
     if (!pending_.empty()) {
-      pending_ += '\n';
-      pending_.append(line);
-      if (pending_.size() >= kMaxPlotLineBytes)
+      // The record goes on; its room was reserved, so the fields found so far stay where they are.
+      if (pending_.size() + 1 + line.size() >= kMaxPlotLineBytes)
         Fail(pendingLine_,
              "a quoted field is not closed within " + std::to_string(kMaxPlotLineBytes) + " bytes");
-      const std::string record = std::move(pending_);
-      pending_.clear();
-      Record(record, pendingLine_);
+      pending_ += '\n';
+      pending_.append(line);
+      Record(pending_, pendingLine_, true);
+      if (!cursor_.open) pending_.clear();
       return;
     }
     line = Trim(line);
@@ -472,15 +490,36 @@ class ColumnReader {
     Record(line, lineNo_);
   }
 
-  // A record through the general path: the first one, odd rows, and the errors.
-  void Record(std::string_view record, std::size_t line) {
-    if (width_ == 0) sep_ = ChooseSeparator(record, options_.decimalComma);
-    switch (Split(record, sep_, fields_, kMaxPlotColumns)) {
+  // A record through the general path: the first one, odd rows, and the errors. `resume`:
+  // the record is the pending one grown by a line.
+  void Record(std::string_view record, std::size_t line, bool resume = false) {
+    if (!resume) {
+      if (width_ == 0) sep_ = ChooseSeparator(record, options_.decimalComma);
+      fields_.clear();
+      cursor_ = {};
+    }
+    SplitStatus status = Split(record, sep_, fields_, kMaxPlotColumns, cursor_);
+    if (resume && width_ == 0 && status != SplitStatus::OpenQuote) {
+      // The first record is whole only now: its separator is chosen again from all of it.
+      if (const char sep = ChooseSeparator(record, options_.decimalComma); sep != sep_) {
+        sep_ = sep;
+        fields_.clear();
+        cursor_ = {};
+        status = Split(record, sep_, fields_, kMaxPlotColumns, cursor_);
+      }
+    }
+    switch (status) {
       case SplitStatus::Ok:
         break;
       case SplitStatus::OpenQuote:
-        pending_.assign(record);
-        pendingLine_ = line;
+        if (!resume) {
+          // Kept until its quote closes, the fields found so far moved along.
+          pending_.reserve(kMaxPlotLineBytes);
+          pending_.assign(record);
+          for (Field& f : fields_)
+            f.text = std::string_view(pending_.data() + (f.text.data() - record.data()), f.text.size());
+          pendingLine_ = line;
+        }
         return;
       case SplitStatus::TextAfterQuote:
         Fail(line, "column " + std::to_string(fields_.size()) + ": text after the closing quote");
@@ -705,6 +744,7 @@ class ColumnReader {
   char sep_ = 0;
   std::size_t width_ = 0;  // 0 until the first record
   std::vector<Field> fields_;
+  SplitCursor cursor_;
   std::vector<std::string> names_;
   bool hasX_ = false;
   std::vector<int> slots_;  // per column of the file: its place in columns_, or -1
