@@ -25,9 +25,9 @@
 #include "chart/chart.h"
 #include "cli/commands.h"
 #include "cli/plotdata.h"
+#include "cli/plotdates.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
-#include "engine/axis_math.h"
 #include "engine/valuelist.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
@@ -284,10 +284,12 @@ TCustomSeries* NewSeries(PlotKind kind) {
 }
 
 // Adds one column as points; a missing value is a null point that keeps the previous
-// value, so that it neither shows nor widens the axis.
-void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<double>& column) {
+// value, so that it neither shows nor widens the axis. Points of an unsorted X column stay in
+// the file's order (lines join them in that order), instead of each being sorted in.
+void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX) {
   const std::size_t rows = column.size();
   series.XValues()->SetDateTime(data.hasX && data.x.dateTime);
+  if (!sortedX) series.XValues()->SetOrder(loNone);
   series.BeginUpdate();
   double last = 0;
   for (std::size_t r = 0; r < rows; ++r)
@@ -337,42 +339,39 @@ void Style(TCustomSeries& series, const PlotOptions& o, std::size_t rows, std::s
   if (o.view3D && rows > 100) series.LinePen()->SetVisible(false);
 }
 
-// Calendar labels for an axis of dates and times: steps of whole days, months or years start
-// on their calendar boundaries, steps within a day on whole seconds, minutes or hours, and the
-// texts are written year first.
-void ShowDates(TChartAxis& axis, const std::vector<double>& values, int pixels) {
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = -lo;
-  bool wholeDays = true;
-  for (const double v : values) {
-    if (!std::isfinite(v)) continue;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-    wholeDays = wholeDays && v == std::trunc(v);
+// The axes of dates and their label steps: label values come from the calendar (the chart asks
+// for them one by one), while other axes keep their own labels.
+class DateAxes {
+ public:
+  void Add(TChartAxis& axis, const std::vector<double>& values, int pixels) {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    bool wholeDays = true;
+    for (const double v : values) {
+      if (!std::isfinite(v)) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      wholeDays = wholeDays && v == std::trunc(v);
+    }
+    const CalendarStep step = ChooseCalendarStep(lo, hi, pixels, wholeDays, !axis.Horizontal());
+    axis.SetDateTimeFormat(step.format);
+    if (step.Calendar()) steps_.emplace_back(&axis, step);
   }
-  if (!(hi > lo)) {
-    axis.SetDateTimeFormat("yyyy-mm-dd hh:nn:ss");
-    return;
+
+  void Install(TCustomChart& chart) {
+    if (steps_.empty()) return;
+    chart.OnGetNextAxisLabel = [this](TChartAxis* axis, std::int32_t index, double& value, bool& stop) {
+      for (const auto& [dateAxis, step] : steps_) {
+        if (dateAxis != axis) continue;
+        value = index == 0 ? FirstCalendarLabel(axis->IMinimum(), step) : NextCalendarLabel(value, step);
+        stop = false;
+      }
+    };
   }
-  const double span = hi - lo;
-  // About one label per 70 pixels: rather more than fit, so that the texts never show less
-  // than the step the axis takes.
-  const int labels = std::max(1, pixels / 70);
-  const double step = CalcDateTimeIncrement(span, labels, wholeDays ? DateTimeStep[dtOneDay] : 0);
-  // Calendar years step one at a time: with more years than labels, plain steps.
-  const bool manyYears = span / DateTimeStep[dtOneYear] > labels;
-  axis.SetIncrement(manyYears                           ? 0
-                    : step >= 1                         ? DateTimeStep[dtOneDay]
-                    : step >= DateTimeStep[dtOneSecond] ? DateTimeStep[dtOneSecond]
-                                                        : 0);
-  const char* format = step >= 360 && !manyYears           ? "yyyy"
-                       : step >= 28                        ? "yyyy-mm"
-                       : step >= 1                         ? "yyyy-mm-dd"
-                       : span > 1                          ? "mm-dd hh:nn"
-                       : step >= DateTimeStep[dtOneMinute] ? "hh:nn"
-                                                           : "hh:nn:ss";
-  axis.SetDateTimeFormat(format);
-}
+
+ private:
+  std::vector<std::pair<const TChartAxis*, CalendarStep>> steps_;
+};
 
 void Draw(const PlotOptions& o, const PlotData& data) {
   const std::size_t rows = data.Rows();
@@ -386,13 +385,17 @@ void Draw(const PlotOptions& o, const PlotData& data) {
   chart.Legend()->SetVisible(data.y.size() > 1);
   if (data.hasX) chart.BottomAxis()->Title()->SetCaption(data.x.name);
   if (data.y.size() == 1) chart.LeftAxis()->Title()->SetCaption(data.y[0].name);
-  if (data.hasX && data.x.dateTime) ShowDates(*chart.BottomAxis(), data.x.values, o.width);
+  // Room along the axes, about: the chart less its title, axis labels and legend.
+  DateAxes dates;
+  if (data.hasX && data.x.dateTime) dates.Add(*chart.BottomAxis(), data.x.values, o.width - 160);
   for (const PlotColumn& column : data.y) {
     if (!column.dateTime) continue;
-    ShowDates(*chart.LeftAxis(), column.values, o.height);
+    dates.Add(*chart.LeftAxis(), column.values, o.height - 100);
     break;
   }
+  dates.Install(chart);
 
+  const bool sortedX = !data.hasX || std::is_sorted(data.x.values.begin(), data.x.values.end());
   // Room for every point at once instead of growing step by step.
   const std::int32_t savedStep = ValueListGrowthStep;
   ValueListGrowthStep =
@@ -411,7 +414,7 @@ void Draw(const PlotOptions& o, const PlotData& data) {
     series->SetTitle(title);
     series->YValues()->SetDateTime(data.y[c].dateTime);
     Style(*series, o, rows, data.y.size());
-    AddColumn(*series, data, data.y[c].values);
+    AddColumn(*series, data, data.y[c].values, sortedX);
   }
 
   // Straight into the chart window's own picture, without an off-screen copy.

@@ -333,8 +333,10 @@ class ColumnReader {
 
   // Room for the next piece of text.
   std::pair<char*, std::size_t> Room() {
-    if (capacity_ - filled_ < kPiece) {
-      const std::size_t capacity = std::max(filled_ + kPiece, 2 * capacity_);
+    // Short texts of a known length take no more than they need.
+    const std::size_t piece = expectedBytes_ > 0 && expectedBytes_ < kPiece ? expectedBytes_ + 1 : kPiece;
+    if (capacity_ - filled_ < piece) {
+      const std::size_t capacity = std::max(filled_ + piece, 2 * capacity_);
       auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
       if (filled_ > 0) std::memcpy(buffer.get(), buffer_.get(), filled_);
       buffer_ = std::move(buffer);
@@ -471,12 +473,17 @@ class ColumnReader {
   void Line(std::string_view line) {
     ++lineNo_;
     if (!pending_.empty()) {
-      // The record goes on; its room was reserved, so the fields found so far stay where they are.
+      // The record goes on; the fields found so far move along with it.
       if (pending_.size() + 1 + line.size() >= kMaxPlotLineBytes)
         Fail(pendingLine_,
              "a quoted field is not closed within " + std::to_string(kMaxPlotLineBytes) + " bytes");
+      offsets_.clear();
+      for (const Field& f : fields_)
+        offsets_.push_back(static_cast<std::size_t>(f.text.data() - pending_.data()));
       pending_ += '\n';
       pending_.append(line);
+      for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i].text = std::string_view(pending_.data() + offsets_[i], fields_[i].text.size());
       Record(pending_, pendingLine_, true);
       if (!cursor_.open) pending_.clear();
       return;
@@ -514,7 +521,6 @@ class ColumnReader {
       case SplitStatus::OpenQuote:
         if (!resume) {
           // Kept until its quote closes, the fields found so far moved along.
-          pending_.reserve(kMaxPlotLineBytes);
           pending_.assign(record);
           for (Field& f : fields_)
             f.text = std::string_view(pending_.data() + (f.text.data() - record.data()), f.text.size());
@@ -744,6 +750,7 @@ class ColumnReader {
   char sep_ = 0;
   std::size_t width_ = 0;  // 0 until the first record
   std::vector<Field> fields_;
+  std::vector<std::size_t> offsets_;  // of the fields in a pending record, while it grows
   SplitCursor cursor_;
   std::vector<std::string> names_;
   bool hasX_ = false;

@@ -178,6 +178,17 @@ Result RunProgram(const std::vector<std::string>& args, const Case& c, const fs:
 
 std::string Rows(std::size_t count, const std::string& row) { return Repeat(row + "\n", count); }
 
+// Points of a scatter plot, in no order.
+std::string Unsorted(std::size_t count) {
+  std::string text;
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < count; ++i) {
+    x = x * 1664525 + 1013904223;
+    text += std::to_string(x % 100000) + " " + std::to_string(i % 1000) + "\n";
+  }
+  return text;
+}
+
 std::vector<Case> Cases() {
   const std::string utf16 = std::string("\xFF\xFE", 2) + std::string(
                                                              "1\0,\0"
@@ -255,6 +266,7 @@ std::vector<Case> Cases() {
       {"an impossible date", "d,v\n2024-02-28,1\n2024-02-30,2\n", 1,
        ":3: column 1: '2024-02-30' is not a date and time"},
       {"two million rows of one column", Rows(2000000, "1"), 0},
+      {"300,000 rows of unsorted X", Unsorted(300000), 0, "", {"{data}", "-o", "{out}", "--kind", "point"}},
       // What users' files look like.
       {"dates and times", "when,v\n2024-03-01T00:00,1\n2024-03-01 06:30,4\n2024-03-02T12:00:30.5Z,2\n", 0},
       {"unsorted scatter", "x,y\n5,1\n1,2\n3,9\n2,4\n", 0, "", {"{data}", "-o", "{out}", "--kind", "point"}},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +92,14 @@ TEST_F(PlotCommandTest, BadInputIsNamedAndFails) {
       {{data, "-o", Path("x.png"), "--size", "0x600"}, "bad size '0x600'"},
       {{data, "-o", Path("x.png"), "--colour", "red"}, "unknown option --colour"},
       {{data, data, "-o", Path("x.png")}, "unexpected argument"},
-      {{data, "-o", Path("no-such-dir/x.png")}, "no-such-dir/x.png"},
+      {{data, "-o", Path("no-such-dir/x.png")}, "no-such-dir/x.png: No such file or directory"},
+      {{data, "-o", Path("x.png"), "--index", "-x", "1"}, "--index and -x exclude each other"},
+      {{data, "-o", Path("x.png"), "-y", "2,"}, "option -y needs columns separated by commas"},
+      {{data, "-o", Path("x.png"), "-x", ""}, "option -x needs a column"},
+      {{data, "-o", Path("x.png"), "--index=yes"}, "option --index takes no value"},
+      {{data, "-o", "-"}, "the picture cannot go to standard output"},
+      {{data, "-o", data}, "cannot write " + data + ": it is the data file"},
+      {{data, "-o", dir_.string()}, "cannot write " + dir_.string() + ": it is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -101,6 +109,36 @@ TEST_F(PlotCommandTest, BadInputIsNamedAndFails) {
     EXPECT_EQ(out_.str(), "");
   }
   EXPECT_FALSE(fs::exists(Path("x.png")));
+}
+
+// The picture replaces an earlier file only once it is whole, through a new file renamed over
+// it: the earlier file's mode stays, a link keeps pointing at its file, nothing is left behind.
+TEST_F(PlotCommandTest, OutputIsReplacedWhole) {
+  const std::string data = Write("whole.csv", "1,2\n2,3\n");
+  const std::string target = Write("target.png", "earlier");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string link = Path("link.png");
+  fs::remove(link);
+  fs::create_symlink(target, link);
+  ASSERT_EQ(Run({data, "-o", link}), 0) << err_.str();
+  EXPECT_TRUE(fs::is_symlink(link));
+  gdi::Bitmap picture;
+  image::ReadPng(target, picture);
+  EXPECT_EQ(picture.Width(), 800);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::remove(Path("fresh.png"));
+  ASSERT_EQ(Run({data, "-o", Path("fresh.png")}), 0) << err_.str();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(Path("fresh.png")).permissions() & fs::perms::all), 0666 & ~mask);
+
+  // A failure leaves the earlier picture.
+  EXPECT_EQ(Run({Write("bad.csv", "1,2\n3,x\n"), "-o", target}), 1);
+  image::ReadPng(target, picture);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".kivplot-")) << entry.path();
 }
 
 TEST_F(PlotCommandTest, HelpPrintsTheUsage) {
