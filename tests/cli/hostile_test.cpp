@@ -4,7 +4,8 @@
 //
 // Each run's processor time is capped (RLIMIT_CPU) and measured; without sanitizers its address
 // space is capped at 100 MiB (RLIMIT_AS), with them (whose shadow memory defeats that cap) the
-// growth of its peak resident memory over a trivial run is held to 100 MiB.
+// growth of its peak resident memory over a trivial run is held to 100 MiB, with a small
+// quarantine of freed memory.
 // KIV_HOSTILE_REPORT=1 prints each run's figures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -118,6 +119,10 @@ Result RunProgram(const std::vector<std::string>& args, const Case& c, const fs:
       ::setrlimit(RLIMIT_FSIZE, &fsize);
     }
     ::setenv("LSAN_OPTIONS", "print_suppressions=0", 1);
+    // Freed memory held back to catch late uses would count as peak memory: keep little.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=4";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
     std::string program = KIVPLOT_PROGRAM;
     argv.push_back(program.data());
