@@ -3,6 +3,7 @@
 // point), for two periods to show that the time grows with the points, not points x period.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -19,21 +20,27 @@ using namespace kiv;
 
 constexpr std::int32_t kPoints = 1'000'000;
 
-// A series with open and close values beside X and Y, as RSI reads them.
+// A series with open, high, low and close values beside X and Y, as RSI reads them.
 class CandleSeries : public TChartSeries {
  public:
   CandleSeries() {
     open_ = new TChartValueList(this, "Open");
+    high_ = new TChartValueList(this, "High");
+    low_ = new TChartValueList(this, "Low");
     close_ = new TChartValueList(this, "Close");
   }
   void AddCandle(double x, double open, double close) {
     open_->SetTempValue(open);
+    high_->SetTempValue(std::max(open, close));
+    low_->SetTempValue(std::min(open, close));
     close_->SetTempValue(close);
     AddXY(x, close);
   }
 
  private:
   TChartValueList* open_;
+  TChartValueList* high_;
+  TChartValueList* low_;
   TChartValueList* close_;
 };
 
@@ -95,13 +102,15 @@ void BM_ExpMovingAverage(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpMovingAverage)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Arguments: the period and the style (0 open-close, 1 close-to-close).
 void BM_RSI(benchmark::State& state) {
   auto* f = new TRSIFunction;
-  f->SetStyle(rsiClose);
   f->SetPeriod(static_cast<double>(state.range(0)));
+  f->SetStyle(static_cast<TRSIStyle>(state.range(1)));
   Recalculate(state, f);
 }
-BENCHMARK(BM_RSI)->Arg(14)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RSI)->Args({14, 0})->Args({1000, 0})->Args({14, 1})->Args({1000, 1})->Unit(
+    benchmark::kMillisecond);
 
 // Period 0: one deviation over all points; otherwise one per group of that many points.
 void BM_StdDeviation(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <span>
 
 #include "core/exceptions.h"
 #include "core/propbuild.h"
@@ -163,6 +164,28 @@ void TKivFunction::AddFunctionPoint(const TChartSeries* source, double x, double
     parentSeries_->AddXY(v, x);
 }
 
+TKivFunction::TResults::TResults(TKivFunction& function, const TChartSeries* source)
+    : parent_(function.parentSeries_),
+      vertical_(source == nullptr || source->VerticalValues()),
+      x_(kBlock),
+      v_(kBlock) {}
+
+void TKivFunction::TResults::Flush() {
+  if (n_ == 0) return;
+  const std::span<const double> x(x_.data(), n_), v(v_.data(), n_);
+  n_ = 0;
+  if (vertical_)
+    parent_->AddXYs(x, v);
+  else
+    parent_->AddXYs(v, x);
+}
+
+void TKivFunction::ReserveResults(std::int64_t count) {
+  if (parentSeries_ == nullptr || count <= 0) return;
+  const std::int64_t total = std::min<std::int64_t>(parentSeries_->Count() + count, 1 << 30);
+  for (TChartValueList* list : parentSeries_->ValuesList()) list->Reserve(static_cast<std::int32_t>(total));
+}
+
 void TKivFunction::AddPoints(TChartSeries* source) {
   if (updating_ || parentSeries_ == nullptr || source == nullptr) return;
   if (parentSeries_->DataSources().size() > 1) {
@@ -183,6 +206,7 @@ void TKivFunction::CalculateManySources(TChartSeries* source) {
     if (s->Count() > reference->Count()) reference = s;
   }
   const TChartValueList* positions = reference->PositionValueList();
+  ReserveResults(reference->Count());
   for (std::int32_t i = 0; i < reference->Count(); ++i) {
     double x = positions->Value(i);
     double v = CalculateAcross(sources, i);
@@ -229,6 +253,7 @@ void TKivFunction::CalculateByPeriod(TChartSeries* source, TChartValueList* posi
     const double size = std::max(1.0, std::nearbyint(period_));
     if (size > n) return;
     const auto group = static_cast<std::int32_t>(size);
+    ReserveResults(n / group);
     for (std::int32_t e = 0; n - e >= group; e += group) {
       const std::int32_t i = e + group - 1;
       CalculatePeriod(source, AlignedX(periodAlign_, p[e], p[i]), e, i);
@@ -292,7 +317,11 @@ std::int32_t TKivMovingFunction::WindowLength() const {
 void TKivMovingFunction::DoCalculation(TChartSeries* source, TChartValueList* positions) {
   const std::int32_t w = WindowLength();
   const std::int32_t n = positions->Count();
-  for (std::int32_t i = w - 1; i < n; ++i) CalculatePeriod(source, positions->Value(i), i - w + 1, i);
+  ReserveResults(std::int64_t{n} - w + 1);
+  TResults results(*this, source);
+  for (std::int32_t i = w - 1; i < n; ++i)
+    results.Add(positions->Value(i), CalculateRange(source, i - w + 1, i));
+  results.Flush();
 }
 
 }  // namespace kiv

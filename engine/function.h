@@ -88,6 +88,33 @@ class TKivFunction : public TComponent {
   // Adds the result v of a range at position x: AddXY(x, v) when the source has vertical
   // values, AddXY(v, x) otherwise.
   void AddFunctionPoint(const TChartSeries* source, double x, double v);
+  // Collects results and adds them to the parent a block at a time (AddXY per point costs more
+  // than most calculations). Only for loops that do not read the parent's points meanwhile.
+  class TResults {
+   public:
+    TResults(TKivFunction& function, const TChartSeries* source);
+    TResults(const TResults&) = delete;
+    TResults& operator=(const TResults&) = delete;
+    // Adds the result v at position x, as AddFunctionPoint would.
+    void Add(double x, double v) {
+      x_[n_] = x;
+      v_[n_] = v;
+      if (++n_ == kBlock) Flush();
+    }
+    // Hands the collected results to the parent; call it once the loop is done.
+    void Flush();
+
+   private:
+    static constexpr std::size_t kBlock = 2048;
+    TChartSeries* parent_;
+    bool vertical_;
+    std::size_t n_ = 0;
+    std::vector<double> x_, v_;
+  };
+
+  // Makes room in the parent's lists for count more points (a guess that is too high only
+  // costs memory; too low, a later growth).
+  void ReserveResults(std::int64_t count);
   // Adds the result of CalculateRange(source, first, last) at x.
   virtual void CalculatePeriod(TChartSeries* source, double x, std::int32_t first, std::int32_t last);
   // Period 0: one result over all points (two spanning the range for line-like parents).
@@ -128,7 +155,8 @@ class TKivFunction : public TComponent {
 
 // A function over a sliding window of Period points, one result at the last point of each
 // window: n - w + 1 results for n source points and w = round(Period) (at least 1), none for
-// fewer than w points. Period style and alignment are not used.
+// fewer than w points. Period style and alignment are not used. The results reach the parent
+// in blocks, so CalculateRange of a moving function must not read the parent's points.
 class TKivMovingFunction : public TKivFunction {
  public:
   static const TClassInfo Info;

@@ -186,6 +186,9 @@ class TChartSeries : public TCustomChartSeries {
   std::int32_t AddNullXY(double x, double y, const std::string& label = "");
   // Adds the values of an array, each as Add would.
   void AddArray(std::span<const double> values);
+  // Adds the points (x[i], y[i]) as AddXY would one after the other, without labels and
+  // colours; in one block while the series is updating and the points append in X order.
+  void AddXYs(std::span<const double> x, std::span<const double> y);
 
   // ---- Points
   std::int32_t Count() const { return xValues_->Count(); }

@@ -48,6 +48,31 @@ void TChartSeries::AddArray(std::span<const double> values) {
   EndUpdate();
 }
 
+void TChartSeries::AddXYs(std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  if (n == 0) return;
+  // One block when no single add is watched and no point goes anywhere but the end.
+  bool block = updateCount_ > 0 && !OnBeforeAdd && !colors_ && labels_.Empty();
+  const TChartListOrder order = xValues_->Order();
+  if (block && order != loNone) {
+    double previous = xValues_->Count() > 0 ? xValues_->Last() : x[0];
+    for (std::size_t i = 0; i < n && block; ++i) {
+      block = order == loAscending ? x[i] >= previous : x[i] <= previous;
+      previous = x[i];
+    }
+  }
+  if (!block) {
+    for (std::size_t i = 0; i < n; ++i) AddXY(x[i], y[i]);
+    return;
+  }
+  xValues_->Append(x.first(n));
+  yValues_->Append(y.first(n));
+  xValues_->SetTempValue(x[n - 1]);
+  yValues_->SetTempValue(y[n - 1]);
+  for (std::int32_t k = 2; k < valuesList_.Count(); ++k)
+    valuesList_[k]->AppendRepeated(valuesList_[k]->TempValue(), static_cast<std::int32_t>(n));
+}
+
 void TChartSeries::InsertColor(std::int32_t index, TColor color) {
   if (!colors_) {
     if (color == clKivColor) return;

@@ -86,6 +86,45 @@ TChartValueList::~TChartValueList() {
   std::free(values_);
 }
 
+void TChartValueList::Reserve(std::int32_t capacity) {
+  if (capacity <= capacity_) return;
+  void* p = std::realloc(values_, static_cast<std::size_t>(capacity) * sizeof(double));
+  if (p == nullptr) throw std::bad_alloc();
+  values_ = static_cast<double*>(p);
+  capacity_ = capacity;
+}
+
+namespace {
+
+// Room for at least total values, doubling the old capacity at least (appending stays
+// amortised linear).
+std::int32_t GrownCapacity(std::int64_t total, std::int32_t capacity) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::max<std::int64_t>(total, 2 * std::int64_t{capacity}), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void TChartValueList::Append(std::span<const double> values) {
+  if (values.empty()) return;
+  const std::int64_t total = std::int64_t{count_} + static_cast<std::int64_t>(values.size());
+  if (total > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+  if (total > capacity_) Reserve(GrownCapacity(total, capacity_));
+  std::memcpy(values_ + count_, values.data(), values.size() * sizeof(double));
+  count_ = static_cast<std::int32_t>(total);
+  modified_ = true;
+}
+
+void TChartValueList::AppendRepeated(double value, std::int32_t n) {
+  if (n <= 0) return;
+  const std::int64_t total = std::int64_t{count_} + n;
+  if (total > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+  if (total > capacity_) Reserve(GrownCapacity(total, capacity_));
+  std::fill(values_ + count_, values_ + total, value);
+  count_ = static_cast<std::int32_t>(total);
+  modified_ = true;
+}
+
 void TChartValueList::Grow() {
   if (count_ == capacity_) {
     // Geometric growth (never by less than the growth step) keeps appending amortised O(1);

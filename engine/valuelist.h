@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,12 @@ class TChartValueList : public TPersistent {
 
   // Bytes reserved by the array.
   std::size_t CapacityBytes() const { return capacity_ * sizeof(double); }
+  // Makes room for capacity values in one step, for code that knows how many it will add.
+  void Reserve(std::int32_t capacity);
+  // Appends values at the end, ignoring Order (the series checks it), as many InsertAt calls
+  // at Count would; or one value n times.
+  void Append(std::span<const double> values);
+  void AppendRepeated(double value, std::int32_t n);
 
  private:
   void Grow();  // Count += 1, enlarging the array when needed

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 #include "chart/chart.h"
 #include "chart/gallery.h"
@@ -36,11 +38,16 @@ constexpr TPropInfo kRSIProps[] = {
     prop::Enum<RSI, &RSI::Style, &RSI::SetStyle>("Style", RSIStyleNames, rsiOpenClose),
 };
 
-// The relative strength from the sums of rises and falls over a window of n points.
-double RelativeStrength(double up, double down, std::int32_t n) {
-  const double a = down / n;
-  if (a == 0) return 100;
-  return std::clamp(100 - 100 / (std::fabs((up / n) / a) + 1), 0.0, 100.0);
+// The relative strength from the sums of rises and falls over a window: 100 - 100 / (1 + the
+// average rise / the average fall), the averages' common divisor cancelling out. Taken as
+// 100 |U| / (|U| + |D|), the same value with one division, unless that sum overflows.
+double RelativeStrength(double up, double down) {
+  if (down == 0) return 100;
+  const double u = std::fabs(up);
+  const double total = u + std::fabs(down);
+  if (total <= std::numeric_limits<double>::max()) [[likely]]
+    return 100 * (u / total);
+  return std::clamp(100 - 100 / (std::fabs(up / down) + 1), 0.0, 100.0);
 }
 
 // The close and open values of a candle-like source (its main list when it has none).
@@ -109,6 +116,8 @@ void TMovingAverageFunction::DoCalculation(TChartSeries* source, TChartValueList
   const std::int32_t n = positions->Count();
   const double* p = positions->Data();
   const double* v = ValueList(source)->Data();
+  ReserveResults(std::int64_t{n} - w + 1);
+  TResults results(*this, source);
   if (weighted_) {
     const double* x = source->XValues()->Data();
     fn::SlideWindows<2>(
@@ -116,49 +125,50 @@ void TMovingAverageFunction::DoCalculation(TChartSeries* source, TChartValueList
         [&](std::int32_t k) {
           return std::array<double, 2>{v[k] * x[k], x[k]};
         },
-        [&](std::int32_t i, const fn::TSlidingSum* s) {
-          const double r = s[0].Clean() && s[1].Clean()
-                               ? (s[1].Value() == 0 ? 0 : s[0].Value() / s[1].Value())
-                               : CalculateRange(source, i - w + 1, i);
-          AddFunctionPoint(source, p[i], r);
+        [&](std::int32_t i, const double* s) {
+          const double r = std::isfinite(s[0]) && std::isfinite(s[1]) ? (s[1] == 0 ? 0 : s[0] / s[1])
+                                                                      : CalculateRange(source, i - w + 1, i);
+          results.Add(p[i], r);
         });
+    results.Flush();
     return;
   }
   if (weightedIndex_) {
-    // The index-weighted sum slides as I(i) = I(i-1) - P(i-1) + w v[i], P being the plain
-    // window sum; both are rebuilt every w steps and whenever a value is not finite.
+    // The window a..i weighs v[k] by k - a + 1. As in SlideWindows, it is cut into the tail
+    // a..e of one block and the head e+1..i of the next: the tail's weighted sums come
+    // backwards (each step back adds the tail's plain sum once more), the head's forwards,
+    // weighing v[k] by k - (e + 1) and adding the head's plain sum (e - a + 2) times.
     const double weights = 0.5 * w * (w + 1.0);
-    fn::TCompensatedSum plain, indexed;
-    bool fresh = false;
-    for (std::int32_t i = w - 1; i < n; ++i) {
-      double r;
-      if (!fresh || (i - (w - 1)) % w == 0) {
-        plain = {};
-        indexed = {};
-        for (std::int32_t k = 0; k < w; ++k) {
-          plain.Add(v[i - w + 1 + k]);
-          indexed.AddProduct(k + 1, v[i - w + 1 + k]);
-        }
-      } else {
-        // Exact products and the plain sum taken with its compensation: a huge value that
-        // leaves the window leaves nothing of itself behind.
-        indexed.Add(plain, -1);
-        indexed.AddProduct(w, v[i]);
-        plain.Add(v[i]);
-        plain.Add(-v[i - w]);
+    std::vector<double> tails(static_cast<std::size_t>(w));
+    const auto emit = [&](std::int32_t i, double sum) {
+      results.Add(p[i], std::isfinite(sum) ? sum / weights : CalculateRange(source, i - w + 1, i));
+    };
+    for (std::int32_t b = 0; n - b >= w; b += w) {
+      double plain = 0, weighted = 0;
+      for (std::int32_t j = w - 1; j >= 0; --j) {
+        plain += v[b + j];
+        weighted += plain;
+        tails[j] = weighted;
       }
-      fresh = std::isfinite(plain.Value()) && std::isfinite(indexed.Value());
-      r = fresh ? indexed.Value() / weights : CalculateRange(source, i - w + 1, i);
-      AddFunctionPoint(source, p[i], r);
+      emit(b + w - 1, tails[0]);
+      double headPlain = 0, headWeighted = 0;
+      const std::int32_t end = std::min(n - 1, b + 2 * w - 2);
+      for (std::int32_t i = b + w; i <= end; ++i) {
+        const std::int32_t a = i - w + 1;
+        headWeighted += (i - (b + w)) * v[i];
+        headPlain += v[i];
+        emit(i, tails[a - b] + headWeighted + (b + w - a + 1) * headPlain);
+      }
     }
+    results.Flush();
     return;
   }
   fn::SlideWindows<1>(
       n, w, [&](std::int32_t k) { return std::array<double, 1>{v[k]}; },
-      [&](std::int32_t i, const fn::TSlidingSum* s) {
-        AddFunctionPoint(source, p[i],
-                         s[0].Clean() ? s[0].Value() / w : CalculateRange(source, i - w + 1, i));
+      [&](std::int32_t i, const double* s) {
+        results.Add(p[i], std::isfinite(s[0]) ? s[0] / w : CalculateRange(source, i - w + 1, i));
       });
+  results.Flush();
 }
 
 std::vector<TGalleryLook> TMovingAverageFunction::GalleryLooks() {
@@ -205,12 +215,15 @@ void TExpMovAveFunction::AddPoints(TChartSeries* source) {
   const double* x = source->PositionValueList()->Data();
   const double* v = ValueList(source)->Data();
   const double k = 2 / (Period() + 1);
+  ReserveResults(n);
+  TResults results(*this, nullptr);  // (position, value) whatever the orientation
   double e = v[0];
-  parent->AddXY(x[0], e);
+  results.Add(x[0], e);
   for (std::int32_t i = 1; i < n; ++i) {
     e = k * v[i] + (1 - k) * e;
-    parent->AddXY(x[i], e);
+    results.Add(x[i], e);
   }
+  results.Flush();
 }
 
 // ---------------------------------------------------------------- Momentum
@@ -254,7 +267,7 @@ double TRSIFunction::CalculateRange(TChartSeries* source, std::int32_t first, st
         up.Add(d);
     }
   }
-  return RelativeStrength(up.Value(), down.Value(), last - first + 1);
+  return RelativeStrength(up.Value(), down.Value());
 }
 
 void TRSIFunction::DoCalculation(TChartSeries* source, TChartValueList* positions) {
@@ -263,19 +276,21 @@ void TRSIFunction::DoCalculation(TChartSeries* source, TChartValueList* position
   const double* p = positions->Data();
   const double* c = NamedList(source, "CLOSE")->Data();
   const double* o = NamedList(source, "OPEN")->Data();
+  ReserveResults(std::int64_t{n} - w + 1);
+  TResults results(*this, source);
   if (style_ == rsiOpenClose) {
     fn::SlideWindows<2>(
         n, w,
         [&](std::int32_t k) {
           return o[k] > c[k] ? std::array<double, 2>{0, c[k]} : std::array<double, 2>{c[k], 0};
         },
-        [&](std::int32_t i, const fn::TSlidingSum* s) {
-          AddFunctionPoint(source, p[i], RelativeStrength(s[0].Value(), s[1].Value(), w));
-        });
+        [&](std::int32_t i, const double* s) { results.Add(p[i], RelativeStrength(s[0], s[1])); });
+    results.Flush();
     return;
   }
   if (w == 1) {  // a window of one point has no move
-    for (std::int32_t i = 0; i < n; ++i) AddFunctionPoint(source, p[i], 100);
+    for (std::int32_t i = 0; i < n; ++i) results.Add(p[i], 100);
+    results.Flush();
     return;
   }
   // The w - 1 moves of each window, move q going from point q to point q + 1.
@@ -285,9 +300,8 @@ void TRSIFunction::DoCalculation(TChartSeries* source, TChartValueList* position
         const double d = c[q + 1] - c[q];
         return d < 0 ? std::array<double, 2>{0, -d} : std::array<double, 2>{d, 0};
       },
-      [&](std::int32_t q, const fn::TSlidingSum* s) {
-        AddFunctionPoint(source, p[q + 1], RelativeStrength(s[0].Value(), s[1].Value(), w));
-      });
+      [&](std::int32_t q, const double* s) { results.Add(p[q + 1], RelativeStrength(s[0], s[1])); });
+  results.Flush();
 }
 
 }  // namespace kiv

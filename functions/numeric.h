@@ -2,10 +2,13 @@
 // that neither drift nor get stuck on an infinity, and the resolution of a point range.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace kiv {
 
@@ -18,18 +21,17 @@ namespace fn {
 // outside the list are clipped to it. False when the range holds no value.
 bool ResolveRange(std::int32_t count, std::int32_t& first, std::int32_t& last);
 
-// A sum with Neumaier's compensation: the rounding error of each addition is kept apart and
-// added back at the end, so long sums and sums of mixed magnitudes stay accurate.
+// A compensated sum: the rounding error of each addition is taken exactly (Knuth's two-sum,
+// without branches) and kept apart, then added back at the end, so long sums and sums of
+// mixed magnitudes stay accurate.
 class TCompensatedSum {
  public:
   void Add(double v) {
     const double t = sum_ + v;
     // Once the sum is infinite or NaN, the error terms would only turn it into NaN.
-    if (std::isfinite(t)) {
-      if (std::fabs(sum_) >= std::fabs(v))
-        c_ += (sum_ - t) + v;
-      else
-        c_ += (v - t) + sum_;
+    if (std::isfinite(t)) [[likely]] {
+      const double z = t - sum_;
+      c_ += (sum_ - (t - z)) + (v - z);
     }
     sum_ = t;
   }
@@ -55,65 +57,42 @@ class TCompensatedSum {
 // The compensated sum of a span of values.
 double Sum(std::span<const double> values);
 
-// A sum over a window that slides along the values: each step adds the value entering at the
-// end and removes the one leaving at the start. Finite values go into a compensated sum;
-// infinities and NaN are only counted, so that once they leave, the sum is finite again.
-class TSlidingSum {
- public:
-  void Add(double v) { Change(v, 1); }
-  void Remove(double v) { Change(v, -1); }
-  void Reset() { *this = TSlidingSum(); }
-  // The sum, with IEEE rules for the infinities and NaN in the window.
-  double Value() const {
-    if (nan_ > 0 || (posInf_ > 0 && negInf_ > 0)) return std::numeric_limits<double>::quiet_NaN();
-    if (posInf_ > 0) return std::numeric_limits<double>::infinity();
-    if (negInf_ > 0) return -std::numeric_limits<double>::infinity();
-    return finite_.Value();
-  }
-  // True when the window holds only finite values and their sum is finite too.
-  bool Clean() const { return nan_ == 0 && posInf_ == 0 && negInf_ == 0 && std::isfinite(finite_.Value()); }
-
- private:
-  void Change(double v, int sign) {
-    if (std::isnan(v))
-      nan_ += sign;
-    else if (v == std::numeric_limits<double>::infinity())
-      posInf_ += sign;
-    else if (v == -std::numeric_limits<double>::infinity())
-      negInf_ += sign;
-    else
-      finite_.Add(sign > 0 ? v : -v);
-  }
-  TCompensatedSum finite_;
-  std::int32_t nan_ = 0;
-  std::int32_t posInf_ = 0;
-  std::int32_t negInf_ = 0;
-};
-
-// Walks windows of w terms over indices 0..n-1 and calls emit(i, sums) for each window
-// ending at i = w-1 .. n-1, where sums[j] is the sum of term(k)[j] over the window. Terms
-// give S values per index. The sums are rebuilt from scratch every w steps, so rounding
-// cannot pile up: the cost stays about two term evaluations per index, whatever w is.
+// Walks the windows of w consecutive terms over indices 0..n-1 and calls emit(i, sums) for
+// each window ending at i = w-1 .. n-1, in that order, where sums[j] is the sum of term(k)[j]
+// over k = i-w+1 .. i (terms give S values per index).
+//
+// No value is ever taken out of a running sum: the indices are cut into blocks of w, and a
+// window is the tail of one block plus the head of the next. The tails' sums come from one
+// backward pass over the block, the heads' from a running sum over the next. So each window's
+// sum holds that window's values only and is as accurate as adding them up directly: nothing
+// drifts over a million steps, a huge value leaves nothing behind once it is out of the
+// window, and infinities and NaN count only in the windows that hold them (IEEE rules). The
+// cost is two term evaluations and two additions per index and sum, whatever w is.
 template <int S, class Term, class Emit>
 void SlideWindows(std::int32_t n, std::int32_t w, Term term, Emit emit) {
   if (w < 1 || w > n) return;
-  TSlidingSum sums[S];
-  for (std::int32_t i = w - 1; i < n; ++i) {
-    if ((i - (w - 1)) % w == 0) {
-      for (auto& s : sums) s.Reset();
-      for (std::int32_t k = i - w + 1; k <= i; ++k) {
-        const auto t = term(k);
-        for (int j = 0; j < S; ++j) sums[j].Add(t[j]);
-      }
-    } else {
-      const auto in = term(i);
-      const auto out = term(i - w);
-      for (int j = 0; j < S; ++j) {
-        sums[j].Add(in[j]);
-        sums[j].Remove(out[j]);
-      }
+  std::vector<std::array<double, S>> tails(static_cast<std::size_t>(w));
+  std::array<double, S> sums{};
+  for (std::int32_t b = 0; n - b >= w; b += w) {
+    // tails[j]: the sums of block indices b+j .. b+w-1.
+    std::array<double, S> tail{};
+    for (std::int32_t j = w - 1; j >= 0; --j) {
+      const auto t = term(b + j);
+      for (int s = 0; s < S; ++s) tail[s] += t[s];
+      tails[j] = tail;
     }
-    emit(i, static_cast<const TSlidingSum*>(sums));
+    emit(b + w - 1, tails[0].data());  // the window that is the whole block
+    std::array<double, S> head{};
+    const std::int32_t end = std::min(n - 1, b + 2 * w - 2);
+    for (std::int32_t i = b + w; i <= end; ++i) {
+      const auto t = term(i);
+      const auto& rest = tails[i - (b + w) + 1];
+      for (int s = 0; s < S; ++s) {
+        head[s] += t[s];
+        sums[s] = rest[s] + head[s];
+      }
+      emit(i, sums.data());
+    }
   }
 }
 

@@ -100,6 +100,36 @@ TEST(Series, ExtraListsTakeTheirStagedValue) {
   EXPECT_EQ(Values(s.extra), (std::vector<double>{8, 7}));
 }
 
+// Adding a block of points gives what adding them one by one gives, in one step or not.
+TEST(Series, AddXYsIsAddXYPointByPoint) {
+  const struct {
+    const char* name;
+    std::vector<double> x, y;
+    bool updating, labelled;
+  } cases[] = {
+      {"in order, updating", {1, 2, 2, 5}, {10, 20, 30, 40}, true, false},
+      {"out of order", {4, 1, 3}, {40, 10, 30}, true, false},
+      {"not updating", {1, 2}, {10, 20}, false, false},
+      {"with labels", {1, 2}, {10, 20}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtraListSeries one, block;
+    for (ExtraListSeries* s : {&one, &block}) {
+      s->extra->SetTempValue(9);
+      s->AddXY(0, 0);
+      if (c.labelled) s->SetPointLabel(0, "first");
+      if (c.updating) s->BeginUpdate();
+    }
+    for (std::size_t i = 0; i < c.x.size(); ++i) one.AddXY(c.x[i], c.y[i]);
+    block.AddXYs(c.x, c.y);
+    EXPECT_EQ(Values(block.XValues()), Values(one.XValues()));
+    EXPECT_EQ(Values(block.YValues()), Values(one.YValues()));
+    EXPECT_EQ(Values(block.extra), Values(one.extra));
+    EXPECT_EQ(block.Labels().Count(), one.Labels().Count());
+  }
+}
+
 TEST(Series, BeforeAddCanRefuseAndAfterAddSeesTheIndex) {
   TChartSeries s;
   std::vector<std::int32_t> added;
