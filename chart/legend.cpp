@@ -193,7 +193,7 @@ std::int32_t TCustomChartLegend::CountItems(TLegendStyle style) const {
   if (!chart_) return 0;
   if (style == lsValues) {
     const TChartSeries* s = LegendSeries();
-    return s && s->ShowInLegend() ? s->Count() : 0;
+    return s && s->ShowInLegend() ? s->CountLegendItems() : 0;
   }
   std::int32_t n = 0;
   for (const TChartSeries* s : chart_->SeriesList())
@@ -213,7 +213,7 @@ std::string TCustomChartLegend::Formatted(std::int32_t index) const {
   std::string text;
   switch (resolved_) {
     case lsValues:
-      text = FormattedValue(LegendSeries(), index);
+      if (const TChartSeries* s = LegendSeries()) text = FormattedValue(s, s->LegendToValueIndex(index));
       break;
     case lsLastValues:
       if (const TChartSeries* s = ItemSeries(index)) text = FormattedValue(s, s->Count() - 1);
@@ -400,7 +400,8 @@ void TCustomChartLegend::DrawItem(TCanvas3D& canvas, std::int32_t index, int pos
   canvas.AssignFont(*Font());
   if (fontSeriesColor_) {
     if (resolved_ == lsValues) {
-      if (const TChartSeries* s = LegendSeries()) canvas.SetFontColor(s->LegendItemColor(index));
+      if (const TChartSeries* s = LegendSeries())
+        canvas.SetFontColor(s->LegendItemColor(s->LegendToValueIndex(index)));
     } else if (const TChartSeries* s = ItemSeries(index)) {
       canvas.SetFontColor(s->SeriesColor());
     }
@@ -442,7 +443,7 @@ void TCustomChartLegend::DrawSymbol(TCanvas3D& canvas, std::int32_t index, const
   const TChartPen* pen = symbol_->DefaultPen() ? nullptr : symbol_->Pen();
   if (resolved_ == lsValues) {
     if (TChartSeries* s = LegendSeries()) {
-      s->DrawLegend(canvas, index, rect, Color(), pen);
+      s->DrawLegend(canvas, s->LegendToValueIndex(index), rect, Color(), pen);
     } else {
       canvas.AssignVisiblePen(*symbol_->Pen());
       canvas.SetBrushStyle(bsSolid);

@@ -778,11 +778,15 @@ void TCustomAxisPanel::DrawSeries(TChartSeries* series) {
     if (clipPoints_ && s->UseAxis() && !clipped) clipped = ClipSeriesRect();
     drawn.push_back(s);
   }
-  std::vector<TChartSeries*> order = drawn;
-  if (seriesOrderReversed_) std::reverse(order.begin(), order.end());
-  const auto drawPoint = [&order](std::int32_t i) {
-    for (TChartSeries* s : order)
+  // The first series decides, point by point, whether the group draws in list order.
+  const auto drawPoint = [&drawn, series](std::int32_t i) {
+    const auto draw = [i](TChartSeries* s) {
       if (i >= s->FirstValueIndex() && i <= s->LastValueIndex()) s->DrawPoint(i);
+    };
+    if (series->DrawSeriesForward(i))
+      std::for_each(drawn.begin(), drawn.end(), draw);
+    else
+      std::for_each(drawn.rbegin(), drawn.rend(), draw);
   };
   if (first != -1) {
     if (series->DrawValuesForward()) {

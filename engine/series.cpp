@@ -493,6 +493,10 @@ bool TChartSeries::DrawValuesForward() const {
   return !AxisInverted(false);
 }
 
+bool TChartSeries::DrawSeriesForward(std::int32_t) const {
+  return ParentChart() == nullptr || !ParentChart()->SeriesOrderReversed();
+}
+
 void TChartSeries::DrawPoints() {
   if (firstValueIndex_ < 0) return;
   if (DrawValuesForward()) {
@@ -607,7 +611,7 @@ std::string TChartSeries::XText(std::int32_t index) const {
 }
 
 std::string TChartSeries::PercentText(std::int32_t index, bool withTotal, bool multiLine) const {
-  const double total = mainList_->TotalABS();
+  const double total = PercentTotal();
   const double p = total == 0 ? 100 : std::fabs(GetMarkValue(index)) * 100 / total;
   std::string text = FormatFloat(percentFormat_, p);
   if (!withTotal) return text;

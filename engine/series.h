@@ -292,6 +292,9 @@ class TChartSeries : public TCustomChartSeries {
   std::string ValueText(std::int32_t index) const;
   std::string XText(std::int32_t index) const;
   std::string PercentText(std::int32_t index, bool withTotal, bool multiLine = false) const;
+  // The total that percentages refer to: the sum of the absolute values (series types that
+  // keep helper points leave them out).
+  virtual double PercentTotal() const { return mainList_->TotalABS(); }
   // The value a point shows in marks and legend texts (series types may use another).
   virtual double GetMarkValue(std::int32_t index) const { return mainList_->Value(index); }
 
@@ -336,6 +339,9 @@ class TChartSeries : public TCustomChartSeries {
   void CalcFirstLastVisibleIndex();
   // Whether the points are drawn first to last (series types may decide otherwise).
   virtual bool DrawValuesForward() const;
+  // Whether the series that share this series' depth slot draw point valueIndex in list
+  // order (asked of the first of them, per point); the base follows the 3D view.
+  virtual bool DrawSeriesForward(std::int32_t valueIndex) const;
   // Draws the visible points in the drawing direction (series types may draw them together).
   virtual void DrawPoints();
   virtual void DrawPoint(std::int32_t index);
@@ -369,6 +375,10 @@ class TChartSeries : public TCustomChartSeries {
   // the series' Brush style over backColor (the legend's colour; clKivColor: the chart's).
   void DrawLegend(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect, TColor backColor = clWhite,
                   const TChartPen* legendPen = nullptr);
+  // The items a value legend lists for this series, and the point of legend item i (series
+  // types that hide some points from the legend map them).
+  virtual std::int32_t CountLegendItems() const { return Count(); }
+  virtual std::int32_t LegendToValueIndex(std::int32_t legendIndex) const { return legendIndex; }
 
   // ---- Data sources and dependents
   TComponent* DataSource() const { return dataSources_.empty() ? nullptr : dataSources_.front(); }
@@ -449,8 +459,13 @@ class TChartSeries : public TCustomChartSeries {
                                const TLegendSymbolInfo& info);
   // Copies point index of a source series into this one.
   void AddValueFromSource(const TChartSeries* source, std::int32_t index);
-  // Swaps two points in every list without notifying.
-  void ExchangePoints(std::int32_t a, std::int32_t b);
+  // Swaps two points in every list without notifying (series types with per-point state
+  // of their own swap it too).
+  virtual void ExchangePoints(std::int32_t a, std::int32_t b);
+  // Told when every point was cleared, for per-point state of the series type.
+  virtual void PointsCleared() {}
+  // The automatic z order of a series that shares the depth slot of another.
+  void SetAutoZOrder(std::int32_t value) { autoZOrder_ = value; }
 
   void Notification(TComponent* component, TOperation operation) override;
   void Loaded() override;

@@ -124,6 +124,7 @@ void TChartSeries::Clear() {
   colors_.reset();
   labels_.Clear();
   ClearMarks();
+  PointsCleared();
   if (OnClearValues) OnClearValues(this);
   NotifyValue(veClear, 0);
   if (Active() && ParentChart() != nullptr && !ParentChart()->IsDestroying()) Repaint();
