@@ -27,5 +27,26 @@ std::string KivMsg_GalleryDiamond = "Diamond";
 std::string KivMsg_GalleryNoLines = "No Lines";
 std::string KivMsg_GalleryStack = "Stack";
 std::string KivMsg_GalleryStack100 = "Stack 100%";
+std::string KivMsg_GalleryPyramid = "Pyramid";
+std::string KivMsg_GalleryEllipse = "Ellipse";
+std::string KivMsg_GalleryInvPyramid = "Inv. Pyramid";
+std::string KivMsg_GallerySelfStacked = "Self Stacked";
+std::string KivMsg_GallerySides = "Sides";
+std::string KivMsg_GallerySideAll = "Side All";
+std::string KivMsg_GalleryPatterns = "Patterns";
+std::string KivMsg_GalleryExploded = "Exploded";
+std::string KivMsg_GalleryShadow = "Shadow";
+std::string KivMsg_GallerySemiPie = "Semi Pie";
+std::string KivMsg_GalleryDarkBorder = "Dark Border";
+
+std::string KivMsg_PieOther = "Other";
+std::string KivMsg_PieSample1 = "Cars";
+std::string KivMsg_PieSample2 = "Phones";
+std::string KivMsg_PieSample3 = "Tables";
+std::string KivMsg_PieSample4 = "Monitors";
+std::string KivMsg_PieSample5 = "Lamps";
+std::string KivMsg_PieSample6 = "Keyboards";
+std::string KivMsg_PieSample7 = "Bikes";
+std::string KivMsg_PieSample8 = "Chairs";
 
 }  // namespace kiv

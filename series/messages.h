@@ -1,6 +1,6 @@
-// Message texts of the series kinds: the captions of the kinds and of their gallery variants. Each is a
-// process-wide string holding its English text, set at start-up, so that a translation can
-// replace it.
+// Message texts of the series kinds: the captions of the kinds and of their gallery
+// variants, and the texts they draw. Each is a process-wide string holding its English text,
+// set at start-up, so that a translation can replace it.
 #pragma once
 
 #include <string>
@@ -34,5 +34,28 @@ extern std::string KivMsg_GalleryDiamond;
 extern std::string KivMsg_GalleryNoLines;
 extern std::string KivMsg_GalleryStack;
 extern std::string KivMsg_GalleryStack100;
+extern std::string KivMsg_GalleryPyramid;
+extern std::string KivMsg_GalleryEllipse;
+extern std::string KivMsg_GalleryInvPyramid;
+extern std::string KivMsg_GallerySelfStacked;
+extern std::string KivMsg_GallerySides;
+extern std::string KivMsg_GallerySideAll;
+extern std::string KivMsg_GalleryPatterns;
+extern std::string KivMsg_GalleryExploded;
+extern std::string KivMsg_GalleryShadow;
+extern std::string KivMsg_GallerySemiPie;
+extern std::string KivMsg_GalleryDarkBorder;
+
+// The label of the pie's slice that groups the small ones.
+extern std::string KivMsg_PieOther;
+// The labels of the pie's sample values, in turn.
+extern std::string KivMsg_PieSample1;
+extern std::string KivMsg_PieSample2;
+extern std::string KivMsg_PieSample3;
+extern std::string KivMsg_PieSample4;
+extern std::string KivMsg_PieSample5;
+extern std::string KivMsg_PieSample6;
+extern std::string KivMsg_PieSample7;
+extern std::string KivMsg_PieSample8;
 
 }  // namespace kiv
