@@ -256,18 +256,24 @@ void TCustomBarSeries::DrawMergedColumns(TCanvas3D& canvas) {
   bool open = false;
   std::int32_t at = 0, lo = 0, hi = 0;
   TColor runColor = clNone;
+  // A rectangle one pixel thick is all outline with the pen, all fill without it: one fill
+  // of the pen's colour (or of the bar's) paints it.
   bool prepared = false;
+  TColor penColor = clBlack;
   const auto flush = [&] {
     if (!open) return;
     if (!prepared) {
       canvas.AssignVisiblePen(*Pen());
+      penColor = canvas.Pen().Color;
       prepared = true;
     }
-    canvas.AssignBrush(*Brush(), runColor, back);
-    if (vertical)
-      canvas.Rectangle(at, lo, at + 1, hi);
-    else
-      canvas.Rectangle(lo, at, hi, at + 1);
+    if (penVisible) {
+      canvas.SetBrushStyle(bsSolid);
+      canvas.SetBrushColor(penColor);
+    } else {
+      canvas.AssignBrush(*Brush(), runColor, back);
+    }
+    canvas.FillRect(vertical ? TRect{at, lo, at + 1, hi} : TRect{lo, at, hi, at + 1});
     open = false;
   };
 
