@@ -38,8 +38,9 @@ void DrawLook(const TGalleryLook& look, const std::string& path) {
   chart.SetChart3DPercent(30);
   chart.Title()->SetText({look.Title});
   look.Fill(chart);
-  // A single series is listed as a series, not point by point.
-  if (chart.SeriesCount() == 1) chart.Legend()->SetLegendStyle(lsSeries);
+  // A single series drawn against axes is listed as a series, not point by point (a pie lists
+  // its slices).
+  if (chart.SeriesCount() == 1 && chart.Series(0)->UseAxis()) chart.Legend()->SetLegendStyle(lsSeries);
   chart.SetBufferedDisplay(false);
   chart.Draw(chart.Window().Canvas(), {0, 0, kWidth, kHeight});
   image::WritePng(chart.Window().Surface(), path);

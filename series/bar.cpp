@@ -21,14 +21,6 @@
 
 namespace kiv {
 
-const char* const BarStyleNames[9] = {"bsRectangle",    "bsPyramid", "bsInvPyramid",
-                                      "bsCilinder",     "bsEllipse", "bsArrow",
-                                      "bsRectGradient", "bsCone",    "bsBevel"};
-static_assert(std::size(BarStyleNames) == bsBevel + 1);
-const char* const MultiBarNames[6] = {"mbNone",       "mbSide",    "mbStacked",
-                                      "mbStacked100", "mbSideAll", "mbSelfStack"};
-static_assert(std::size(MultiBarNames) == mbSelfStack + 1);
-
 // ---------------------------------------------------------------- Descriptions
 
 namespace {
@@ -168,39 +160,35 @@ bool TCustomBarSeries::SameKind(const TChartSeries& a, const TChartSeries& b) {
   return a.InheritsFrom(b.ClassInfo()) || b.InheritsFrom(a.ClassInfo());
 }
 
-namespace {
-
-// The other bar series of a chart that cooperate with a bar series, in list order.
-template <class F>
-void ForEachBarOfKind(const TCustomBarSeries& series, F&& f) {
-  const TCustomAxisPanel* chart = series.ParentChart();
-  if (chart == nullptr) return;
+std::vector<TCustomBarSeries*> TCustomBarSeries::BarsOfKind() const {
+  std::vector<TCustomBarSeries*> bars;
+  const TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr) return bars;
   for (TChartSeries* s : chart->SeriesList()) {
     auto* bar = dynamic_cast<TCustomBarSeries*>(s);
-    if (bar != nullptr && TCustomBarSeries::SameKind(series, *bar)) f(*bar);
+    if (bar != nullptr && SameKind(*this, *bar)) bars.push_back(bar);
   }
+  return bars;
 }
-
-}  // namespace
 
 void TCustomBarSeries::SpreadMultiBar() {
   // Self-stacked series draw each in a column of their own: every point counts.
   SetClipToAxisRange(multiBar_ != mbSelfStack);
-  ForEachBarOfKind(*this, [this](TCustomBarSeries& other) {
-    if (&other == this) return;
-    other.multiBar_ = multiBar_;
-    other.sideMargins_ = sideMargins_;
-    other.SetClipToAxisRange(multiBar_ != mbSelfStack);
-  });
+  for (TCustomBarSeries* other : BarsOfKind()) {
+    if (other == this) continue;
+    other->multiBar_ = multiBar_;
+    other->sideMargins_ = sideMargins_;
+    other->SetClipToAxisRange(multiBar_ != mbSelfStack);
+  }
 }
 
 void TCustomBarSeries::AddedToChart() {
   // A series joining a chart takes the mode of the bar series already there.
-  const TCustomBarSeries* first = nullptr;
-  ForEachBarOfKind(*this, [&](TCustomBarSeries& other) {
-    if (first == nullptr && &other != this) first = &other;
-  });
-  if (first != nullptr) {
+  const std::vector<TCustomBarSeries*> bars = BarsOfKind();
+  const auto other =
+      std::find_if(bars.begin(), bars.end(), [this](const TCustomBarSeries* b) { return b != this; });
+  if (other != bars.end()) {
+    const TCustomBarSeries* first = *other;
     multiBar_ = first->multiBar_;
     sideMargins_ = first->sideMargins_;
   }
@@ -652,143 +640,6 @@ void TCustomBarSeries::DoBeforeDrawValues() {
   CalcBarWidth();
   CalcSelfStackSums();
   TChartSeries::DoBeforeDrawValues();
-}
-
-// ---------------------------------------------------------------- Hit test
-
-std::int32_t TCustomBarSeries::Clicked(std::int32_t x, std::int32_t y) const {
-  TCustomAxisPanel* chart = ParentChart();
-  if (chart == nullptr || FirstValueIndex() < 0) return -1;
-  TCanvas3D& canvas = chart->Canvas();
-  const bool is3D = chart->View3D();
-  const bool vertical = VerticalValues();
-  const TPoint mouse{x, y};
-  TPoint flat = mouse;  // the mouse on the bars' front plane
-  if (is3D) canvas.Unproject(flat.x, flat.y, StartZ());
-  const std::int32_t z0 = StartZ(), zm = MiddleZ();
-  const std::int32_t last = std::min(LastValueIndex(), Count() - 1);
-  for (std::int32_t i = FirstValueIndex(); i <= last; ++i) {
-    if (IsNull(i)) continue;
-    const TRect r = BarBounds(i);
-    const std::int32_t start = vertical ? r.left : r.top;
-    const TBarStyle style = PointBarStyle(i);
-    const TPoint across = is3D ? flat : mouse;
-    const std::int32_t along = vertical ? across.x : across.y;
-    if (!is3D && !(along >= start && along <= start + barWidth_)) continue;
-    if (style == bsPyramid || style == bsCone || style == bsInvPyramid) {
-      // The triangle with its apex at the value end (at the origin end when inverted).
-      const bool inverse = style == bsInvPyramid;
-      TPoint base0, base1, apex;
-      if (vertical) {
-        const std::int32_t baseY = inverse ? r.top : r.bottom, apexY = inverse ? r.bottom : r.top;
-        base0 = {r.left, baseY};
-        base1 = {r.right, baseY};
-        apex = {(r.left + r.right) / 2, apexY};
-      } else {
-        const std::int32_t baseX = inverse ? r.right : r.left, apexX = inverse ? r.left : r.right;
-        base0 = {baseX, r.top};
-        base1 = {baseX, r.bottom};
-        apex = {apexX, (r.top + r.bottom) / 2};
-      }
-      if (is3D) {
-        base0 = canvas.ProjectPoint(base0.x, base0.y, z0);
-        base1 = canvas.ProjectPoint(base1.x, base1.y, z0);
-        apex = canvas.ProjectPoint(apex.x, apex.y, zm);
-      }
-      const TPoint triangle[3] = {base0, apex, base1};
-      if (PointInPolygon(mouse, triangle)) return i;
-      continue;
-    }
-    if (is3D && !(along >= start && along <= start + barWidth_)) continue;
-    if (style == bsEllipse) {
-      if (PointInEllipse(flat, r)) return i;
-    } else if (vertical ? (flat.y >= r.top && flat.y <= r.bottom) : (flat.x >= r.left && flat.x <= r.right)) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-// ---------------------------------------------------------------- Gallery
-
-std::int32_t TCustomBarSeries::NumSampleValues() const {
-  std::int32_t count = 6;
-  bool found = false;
-  ForEachBarOfKind(*this, [&](TCustomBarSeries& other) {
-    if (!found && &other != this && other.Count() > 0) {
-      count = other.Count();
-      found = true;
-    }
-  });
-  return count;
-}
-
-std::vector<std::string> TCustomBarSeries::SubGalleryCaptions() const {
-  return {KivMsg_GalleryNormal,      KivMsg_GalleryColors,   KivMsg_GalleryPyramid, KivMsg_GalleryEllipse,
-          KivMsg_GalleryInvPyramid,  KivMsg_GalleryGradient, KivMsg_GalleryStack,   KivMsg_GalleryStack100,
-          KivMsg_GallerySelfStacked, KivMsg_GallerySides,    KivMsg_GallerySideAll};
-}
-
-void TCustomBarSeries::SetSubGallery(std::int32_t index) {
-  const auto mode = [this](TMultiBar value) {
-    // The modes show only with a second series: a preview of one series gets one.
-    TCustomAxisPanel* chart = ParentChart();
-    bool alone = chart != nullptr;
-    ForEachBarOfKind(*this, [&](TCustomBarSeries& other) {
-      if (&other != this) alone = false;
-    });
-    if (alone && ClassInfo().Create != nullptr) {
-      std::unique_ptr<TPersistent> made = ClassInfo().Create(Owner());
-      auto* second = dynamic_cast<TCustomBarSeries*>(made.get());
-      if (second != nullptr) {
-        made.release();
-        chart->AddSeries(second);
-        second->Marks()->SetVisible(false);
-        second->SetBarWidthPercent(barWidthPercent_);
-        second->FillSampleValues(Count() > 0 ? Count() : 0);
-      }
-    }
-    SetMultiBar(value);
-  };
-  switch (index) {
-    case 1:
-      SetColorEachPoint(true);
-      break;
-    case 2:
-      SetBarStyle(bsPyramid);
-      break;
-    case 3:
-      SetBarStyle(bsEllipse);
-      break;
-    case 4:
-      SetBarStyle(bsInvPyramid);
-      break;
-    case 5:
-      SetBarStyle(bsRectGradient);
-      break;
-    case 6:
-      mode(mbStacked);
-      break;
-    case 7:
-      mode(mbStacked100);
-      break;
-    case 8:
-      mode(mbSelfStack);
-      break;
-    case 9:
-      mode(mbSide);
-      break;
-    case 10:
-      mode(mbSideAll);
-      break;
-    default:
-      break;
-  }
-}
-
-void TCustomBarSeries::PrepareForGallery() {
-  SetBarWidthPercent(85);
-  SetMultiBar(mbNone);
 }
 
 // ---------------------------------------------------------------- TBarSeries, THorizBarSeries

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace kiv {
 
 class TCanvas3D;
+struct TGalleryLook;
 
 enum TBarStyle : std::uint8_t {
   bsRectangle = 0,
@@ -29,7 +31,10 @@ enum TBarStyle : std::uint8_t {
   bsCone = 7,
   bsBevel = 8,
 };
-extern const char* const BarStyleNames[9];
+inline constexpr const char* BarStyleNames[] = {"bsRectangle",    "bsPyramid", "bsInvPyramid",
+                                                "bsCilinder",     "bsEllipse", "bsArrow",
+                                                "bsRectGradient", "bsCone",    "bsBevel"};
+static_assert(std::size(BarStyleNames) == bsBevel + 1);
 
 enum TMultiBar : std::uint8_t {
   mbNone = 0,
@@ -39,7 +44,9 @@ enum TMultiBar : std::uint8_t {
   mbSideAll = 4,
   mbSelfStack = 5,
 };
-extern const char* const MultiBarNames[6];
+inline constexpr const char* MultiBarNames[] = {"mbNone",       "mbSide",    "mbStacked",
+                                                "mbStacked100", "mbSideAll", "mbSelfStack"};
+static_assert(std::size(MultiBarNames) == mbSelfStack + 1);
 
 // Thin 2D bars that share a pixel column are drawn as one rectangle (on by default; off draws
 // them one by one, the same pixels, kept for comparison).
@@ -191,6 +198,8 @@ class TCustomBarSeries : public TChartSeries {
 
   // Whether two series are of one kind (one is an instance of the other's class).
   static bool SameKind(const TChartSeries& a, const TChartSeries& b);
+  // The bar series of the chart that cooperate with this one (itself included), in list order.
+  std::vector<TCustomBarSeries*> BarsOfKind() const;
 
  protected:
   void DrawLegendShape(TCanvas3D& canvas, std::int32_t valueIndex, const TRect& rect,
@@ -267,6 +276,9 @@ class TBarSeries : public TCustomBarSeries {
   const TClassInfo& ClassInfo() const override { return Info; }
 
   explicit TBarSeries(TComponent* owner = nullptr);
+
+  // The gallery's pictures: every multi-bar mode and every bar style, in 2D and 3D.
+  static std::vector<TGalleryLook> GalleryLooks();
 };
 
 // Bars along the vertical axis, growing horizontally.
@@ -279,6 +291,8 @@ class THorizBarSeries : public TCustomBarSeries {
 
   std::int32_t CustomBarHeight() const { return CustomBarWidth(); }
   void SetCustomBarHeight(std::int32_t value) { SetCustomBarWidth(value); }
+
+  static std::vector<TGalleryLook> GalleryLooks();
 };
 
 }  // namespace kiv

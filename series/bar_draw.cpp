@@ -1,6 +1,6 @@
 // Drawing the bar series: each bar as a rectangle, triangle, ellipse or arrow in 2D and as a
 // solid in 3D, the gradient and bevel styles, transparency, the thin bars that share a pixel
-// column drawn as one, the marks above the bars and the legend symbol.
+// column drawn as one, the marks above the bars, the legend symbol and the hit test.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,6 +8,7 @@
 #include "canvas/brush.h"
 #include "canvas/canvas3d.h"
 #include "canvas/colors.h"
+#include "canvas/geometry.h"
 #include "canvas/pen.h"
 #include "engine/axispanel.h"
 #include "platform/gdi/device.h"
@@ -358,6 +359,61 @@ void TCustomBarSeries::DrawLegendShape(TCanvas3D& canvas, std::int32_t valueInde
     return;
   }
   TChartSeries::DrawLegendShape(canvas, valueIndex, rect, info);
+}
+
+// ---------------------------------------------------------------- Hit test
+
+std::int32_t TCustomBarSeries::Clicked(std::int32_t x, std::int32_t y) const {
+  TCustomAxisPanel* chart = ParentChart();
+  if (chart == nullptr || FirstValueIndex() < 0) return -1;
+  TCanvas3D& canvas = chart->Canvas();
+  const bool is3D = chart->View3D();
+  const bool vertical = VerticalValues();
+  const TPoint mouse{x, y};
+  TPoint flat = mouse;  // the mouse on the bars' front plane
+  if (is3D) canvas.Unproject(flat.x, flat.y, StartZ());
+  const std::int32_t z0 = StartZ(), zm = MiddleZ();
+  const std::int32_t last = std::min(LastValueIndex(), Count() - 1);
+  for (std::int32_t i = FirstValueIndex(); i <= last; ++i) {
+    if (IsNull(i)) continue;
+    const TRect r = BarBounds(i);
+    const std::int32_t start = vertical ? r.left : r.top;
+    const TBarStyle style = PointBarStyle(i);
+    const TPoint across = is3D ? flat : mouse;
+    const std::int32_t along = vertical ? across.x : across.y;
+    if (!is3D && !(along >= start && along <= start + barWidth_)) continue;
+    if (style == bsPyramid || style == bsCone || style == bsInvPyramid) {
+      // The triangle with its apex at the value end (at the origin end when inverted).
+      const bool inverse = style == bsInvPyramid;
+      TPoint base0, base1, apex;
+      if (vertical) {
+        const std::int32_t baseY = inverse ? r.top : r.bottom, apexY = inverse ? r.bottom : r.top;
+        base0 = {r.left, baseY};
+        base1 = {r.right, baseY};
+        apex = {(r.left + r.right) / 2, apexY};
+      } else {
+        const std::int32_t baseX = inverse ? r.right : r.left, apexX = inverse ? r.left : r.right;
+        base0 = {baseX, r.top};
+        base1 = {baseX, r.bottom};
+        apex = {apexX, (r.top + r.bottom) / 2};
+      }
+      if (is3D) {
+        base0 = canvas.ProjectPoint(base0.x, base0.y, z0);
+        base1 = canvas.ProjectPoint(base1.x, base1.y, z0);
+        apex = canvas.ProjectPoint(apex.x, apex.y, zm);
+      }
+      const TPoint triangle[3] = {base0, apex, base1};
+      if (PointInPolygon(mouse, triangle)) return i;
+      continue;
+    }
+    if (is3D && !(along >= start && along <= start + barWidth_)) continue;
+    if (style == bsEllipse) {
+      if (PointInEllipse(flat, r)) return i;
+    } else if (vertical ? (flat.y >= r.top && flat.y <= r.bottom) : (flat.x >= r.left && flat.x <= r.right)) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 }  // namespace kiv

@@ -7,6 +7,10 @@ std::string KivMsg_KindArea = "Area";
 std::string KivMsg_KindPoint = "Point";
 std::string KivMsg_KindHorizLine = "Horizontal\rLine";
 std::string KivMsg_KindHorizArea = "Horizontal\rArea";
+std::string KivMsg_KindBar = "Bar";
+std::string KivMsg_KindHorizBar = "Horizontal\rBar";
+std::string KivMsg_KindPie = "Pie";
+std::string KivMsg_KindDonut = "Donut";
 
 std::string KivMsg_GalleryNormal = "Normal";
 std::string KivMsg_GalleryStairs = "Stairs";

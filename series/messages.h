@@ -13,6 +13,10 @@ extern std::string KivMsg_KindArea;
 extern std::string KivMsg_KindPoint;
 extern std::string KivMsg_KindHorizLine;
 extern std::string KivMsg_KindHorizArea;
+extern std::string KivMsg_KindBar;
+extern std::string KivMsg_KindHorizBar;
+extern std::string KivMsg_KindPie;
+extern std::string KivMsg_KindDonut;
 
 // Gallery variants (entry 0 of every kind changes nothing).
 extern std::string KivMsg_GalleryNormal;

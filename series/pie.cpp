@@ -1,6 +1,6 @@
 // The pie and donut series: settings, the grouping of small slices into the other slice, the
-// slice angles and explode offsets, the legend of the grouped points, hit test and gallery.
-// Drawing the slices and their marks is in pie_draw.cpp.
+// slice angles and explode offsets, the legend of the grouped points and the hit test.
+// Drawing the slices and their marks is in pie_draw.cpp, the gallery in pie_gallery.cpp.
 #include "series/pie.h"
 
 #include <algorithm>
@@ -17,9 +17,6 @@
 #include "series/messages.h"
 
 namespace kiv {
-
-const char* const PieOtherStyleNames[3] = {"poNone", "poBelowPercent", "poBelowValue"};
-static_assert(std::size(PieOtherStyleNames) == poBelowValue + 1);
 
 namespace {
 
@@ -91,14 +88,15 @@ TPieOtherSlice::TPieOtherSlice(TPieSeries* series, TNotifyEvent onChange)
 TPieOtherSlice::~TPieOtherSlice() = default;
 
 TChartLegend* TPieOtherSlice::Legend() const {
-  if (!legend_) {
-    TCustomAxisPanel* chart = series_ != nullptr ? series_->ParentChart() : nullptr;
-    legend_ = std::make_unique<TChartLegend>(chart, chart);
-    legend_->SetVisible(false);
-    legend_->SetLegendStyle(lsValues);
-    legend_->SetSeries(series_);
-  }
+  if (!legend_) MakeLegend(series_ != nullptr ? series_->ParentChart() : nullptr);
   return legend_.get();
+}
+
+void TPieOtherSlice::MakeLegend(TCustomAxisPanel* chart) const {
+  legend_ = std::make_unique<TChartLegend>(chart, chart);
+  legend_->SetVisible(false);
+  legend_->SetLegendStyle(lsValues);
+  legend_->SetSeries(series_);
 }
 
 void TPieOtherSlice::SetLegend(TChartLegend* value) {
@@ -111,13 +109,13 @@ void TPieOtherSlice::SetLegend(TChartLegend* value) {
   legend_->SetSeries(series_);
 }
 
-void TPieOtherSlice::Rebind() {
+void TPieOtherSlice::Rebind(TCustomAxisPanel* chart) {
   // The legend draws on the series' chart: made again for another chart, same settings.
   if (!legend_) return;
   std::unique_ptr<TChartLegend> old = std::move(legend_);
-  TChartLegend* fresh = Legend();
-  fresh->Assign(*old);
-  fresh->SetSeries(series_);
+  MakeLegend(chart);
+  legend_->Assign(*old);
+  legend_->SetSeries(series_);
 }
 
 std::string TPieOtherSlice::SliceText() const { return text_.empty() ? KivMsg_PieOther : text_; }
@@ -192,12 +190,12 @@ void TPieSeries::PointsCleared() {
 
 void TPieSeries::AddedToChart() {
   TCircledSeries::AddedToChart();
-  otherSlice_->Rebind();
+  otherSlice_->Rebind(ParentChart());
 }
 
 void TPieSeries::RemovedFromChart() {
   TCircledSeries::RemovedFromChart();
-  otherSlice_->legend_.reset();
+  otherSlice_->Rebind(nullptr);
 }
 
 void TPieSeries::Assign(const TPersistent& source) {
@@ -398,67 +396,6 @@ std::int32_t TPieSeries::Clicked(std::int32_t x, std::int32_t y) const {
     if (a >= slice.StartAngle && a <= slice.EndAngle) return i;
   }
   return -1;
-}
-
-// ---------------------------------------------------------------- Gallery
-
-void TPieSeries::AddSampleValues(std::int32_t numValues) {
-  const std::string* labels[] = {&KivMsg_PieSample1, &KivMsg_PieSample2, &KivMsg_PieSample3,
-                                 &KivMsg_PieSample4, &KivMsg_PieSample5, &KivMsg_PieSample6,
-                                 &KivMsg_PieSample7, &KivMsg_PieSample8};
-  for (std::int32_t i = 0; i < numValues; ++i) Add(Random(1000) + 1, *labels[i % 8]);
-}
-
-std::vector<std::string> TPieSeries::SubGalleryCaptions() const {
-  return {KivMsg_GalleryNormal, KivMsg_GalleryPatterns, KivMsg_GalleryExploded, KivMsg_GalleryShadow,
-          KivMsg_GalleryMarks,  KivMsg_GallerySemiPie,  KivMsg_GalleryNoBorder, KivMsg_GalleryDarkBorder};
-}
-
-void TPieSeries::SetSubGallery(std::int32_t index) {
-  switch (index) {
-    case 1:
-      SetUsePatterns(true);
-      break;
-    case 2:
-      SetExplodeBiggest(30);
-      break;
-    case 3:
-      shadow_->SetHorizSize(10);
-      shadow_->SetVertSize(10);
-      break;
-    case 4:
-      Marks()->SetVisible(true);
-      Clear();
-      Add(30, "A");
-      Add(70, "B");
-      break;
-    case 5:
-      SetAngleSize(180);
-      break;
-    case 6:
-      Pen()->SetVisible(false);
-      break;
-    case 7:
-      SetDarkPen(true);
-      break;
-    default:
-      break;
-  }
-}
-
-void TPieSeries::PrepareForGallery() {
-  FillSampleValues(8);
-  Marks()->Callout()->SetLength(0);
-  Marks()->SetDrawEvery(1);
-  TCustomAxisPanel* chart = ParentChart();
-  if (chart == nullptr) return;
-  chart->SetChart3DPercent(75);
-  if (TView3DOptions* view = chart->View3DOptions()) {
-    view->SetOrthogonal(false);
-    view->SetRotation(0);
-    view->SetElevation(305);
-  }
-  SetCircled(!chart->View3D());
 }
 
 // ---------------------------------------------------------------- TDonutSeries

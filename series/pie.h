@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace kiv {
 
 class TCanvas3D;
 class TChartLegend;
+class TCustomAxisPanel;
+struct TGalleryLook;
 class TPieSeries;
 class TView3DOptions;
 
@@ -124,7 +127,8 @@ class TCircledSeries : public TChartSeries {
 };
 
 enum TPieOtherStyle : std::uint8_t { poNone = 0, poBelowPercent = 1, poBelowValue = 2 };
-extern const char* const PieOtherStyleNames[3];
+inline constexpr const char* PieOtherStyleNames[] = {"poNone", "poBelowPercent", "poBelowValue"};
+static_assert(std::size(PieOtherStyleNames) == poBelowValue + 1);
 
 // The shadow under the pie: grey (160, 160, 160), no offset.
 class TPieShadow : public TKivShadow {
@@ -161,13 +165,14 @@ class TPieOtherSlice : public TNotifyPersistent {
 
   // The label the other slice gets.
   std::string SliceText() const;
-  // Makes the legend again for the series' current chart, keeping its settings.
-  void Rebind();
+  // Makes the legend again for another chart (or none), keeping its settings.
+  void Rebind(TCustomAxisPanel* chart);
 
   void Assign(const TPersistent& source) override;
 
  private:
-  friend class TPieSeries;
+  void MakeLegend(TCustomAxisPanel* chart) const;
+
   TPieSeries* series_;
   TPieOtherStyle style_ = poNone;
   double value_ = 0;
@@ -260,6 +265,8 @@ class TPieSeries : public TCircledSeries {
   // The look of a gallery preview: sample values, a deep 3D view seen from above, every
   // mark at the slice.
   void PrepareForGallery();
+  // The gallery's pictures: pies flat and in 3D, exploded, grouped, half and with a shadow.
+  static std::vector<TGalleryLook> GalleryLooks();
 
   void Assign(const TPersistent& source) override;
 
@@ -308,6 +315,8 @@ class TDonutSeries : public TPieSeries {
   // The hole's radius in percent of the pie's radius.
   std::int32_t DonutPercent() const { return donutPercent_; }
   void SetDonutPercent(std::int32_t value);
+
+  static std::vector<TGalleryLook> GalleryLooks();
 };
 
 }  // namespace kiv

@@ -160,6 +160,30 @@ TEST_F(PieSeriesTest, SmallSlicesGoIntoTheOtherSlice) {
   EXPECT_EQ(chart.ChartRect().right, chartRect.right);  // the chart keeps its rectangle
 }
 
+TEST_F(PieSeriesTest, TheOtherLegendFollowsThePieToAnotherChart) {
+  auto* s = Add({1});
+  TChartLegend* legend = s->OtherSlice()->Legend();
+  legend->SetVisible(true);
+  legend->SetAlignment(laLeft);
+  EXPECT_EQ(legend->Chart(), &chart);
+  {
+    TCustomAxisPanel other;
+    other.AddSeries(s);
+    const TChartLegend* moved = s->OtherSlice()->PeekLegend();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Chart(), &other);
+    EXPECT_TRUE(moved->Visible());
+    EXPECT_EQ(moved->Alignment(), laLeft);
+    other.RemoveSeries(s);
+    EXPECT_EQ(s->OtherSlice()->PeekLegend()->Chart(), nullptr);
+  }
+  chart.AddSeries(s);
+  EXPECT_EQ(s->OtherSlice()->PeekLegend()->Chart(), &chart);
+  EXPECT_EQ(s->OtherSlice()->PeekLegend()->Alignment(), laLeft);
+  s->OtherSlice()->SetLegend(nullptr);  // frees it
+  EXPECT_EQ(s->OtherSlice()->PeekLegend(), nullptr);
+}
+
 TEST_F(PieSeriesTest, OtherSliceBelowAValueWithItsOwnTextAndColour) {
   auto* s = Add({10, 1, 20, 2});
   s->OtherSlice()->SetStyle(poBelowValue);

@@ -11,7 +11,9 @@
 #include "chart/factory.h"
 #include "chart/gallery.h"
 #include "chart/registry.h"
+#include "series/bar.h"
 #include "series/line.h"
+#include "series/pie.h"
 
 namespace kiv {
 namespace {
@@ -33,8 +35,10 @@ TEST(SeriesKinds, RegisteredInGalleryOrderWithCaptionsAndCounts) {
   };
   int previous = -1;
   for (const Kind& k :
-       {Kind{&TLineSeries::Info, "Line", 2}, Kind{&TAreaSeries::Info, "Area", 2},
-        Kind{&TPointSeries::Info, "Point", 2}, Kind{&THorizLineSeries::Info, "Horizontal\rLine", 1},
+       {Kind{&TLineSeries::Info, "Line", 2}, Kind{&TBarSeries::Info, "Bar", 2},
+        Kind{&THorizBarSeries::Info, "Horizontal\rBar", 2}, Kind{&TAreaSeries::Info, "Area", 2},
+        Kind{&TPointSeries::Info, "Point", 2}, Kind{&TPieSeries::Info, "Pie", 1},
+        Kind{&THorizLineSeries::Info, "Horizontal\rLine", 1},
         Kind{&THorizAreaSeries::Info, "Horizontal\rArea", 1}}) {
     SCOPED_TRACE(k.info->Name);
     const int index = IndexOf(*k.info);
@@ -48,6 +52,12 @@ TEST(SeriesKinds, RegisteredInGalleryOrderWithCaptionsAndCounts) {
   }
   THorizLineSeries horizontal;
   EXPECT_EQ(GalleryCaptionOf(horizontal), "Horizontal\rLine");
+  THorizBarSeries bars;
+  EXPECT_EQ(GalleryCaptionOf(bars), "Horizontal\rBar");
+  const int donut = IndexOf(TDonutSeries::Info);
+  ASSERT_GE(donut, 0);
+  EXPECT_EQ(KivSeriesTypes()[donut].Caption(), "Donut");
+  EXPECT_EQ(KivSeriesTypes()[donut].Page(), "Extended");
 }
 
 TEST(SeriesKinds, EveryRegisteredKindIsCreatedByName) {
