@@ -16,7 +16,8 @@ class TCustomChart;
 namespace kiv::cli {
 
 // The format that writes files with the output name's extension (in any case), prepared for
-// it. Raises KivException naming every extension there is when the name has another or none.
+// it; a device or a pipe without a picture extension gets PNG. Raises KivException naming
+// every extension there is when the name has another or none.
 std::unique_ptr<TKivExportFormat> PictureFormatFor(const std::string& output);
 
 // The chart drawn at width x height by the format: the bytes of the file. PNG is written at

@@ -1,5 +1,6 @@
 // `kivplot plot`: draws the numeric columns of a text file as line, point or area series on
-// a chart with axes, a title and (for several series) a legend, and writes it as a PNG.
+// a chart with axes, a title and (for several series) a legend, and writes it in the picture
+// format of the output name's extension.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,14 +25,12 @@
 #include "canvas/font.h"
 #include "chart/chart.h"
 #include "cli/commands.h"
+#include "cli/picture.h"
 #include "cli/plotdata.h"
 #include "cli/plotdates.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
 #include "engine/valuelist.h"
-#include "platform/gdi/bitmap.h"
-#include "platform/image/image.h"
-#include "platform/window/window.h"
 #include "series/line.h"
 
 namespace kiv::cli {
@@ -52,7 +51,9 @@ const char* const PlotUsage =
     "                by default every column but X\n"
     "  --index       no X column: every column against the row number\n"
     "  --decimal-comma  numbers are written 1,5 (columns then separated by ';', tabs or spaces)\n"
-    "  -o, --output  the PNG file to write; an earlier file is replaced only by a complete one\n"
+    "  -o, --output  the picture to write, its format by its extension: png, jpg, gif, bmp, pcx,\n"
+    "                emf, wmf or svg (PNG to a device or pipe without one); an earlier file is\n"
+    "                replaced only by a complete one\n"
     "  --kind        line (the default), point or area\n"
     "  --size        the picture's width and height in pixels (default 800x600)\n"
     "  --title       the chart's title (default: the data file's name)\n"
@@ -95,9 +96,6 @@ struct PlotOptions {
 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
-// zlib level 3: a quarter faster than the default level 6 on charts, whose flat colours
-// compress well at any level, for files about a quarter larger.
-constexpr int kPngCompression = 3;
 
 // Bad options: the message is the whole story, the usage follows it.
 struct UsageError {
@@ -252,9 +250,9 @@ void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& by
   file.kept = true;
 }
 
-// The picture as the output file, in PNG.
-void WritePicture(const gdi::Bitmap& picture, const std::string& path) {
-  WriteFileWhole(path, image::EncodePng(picture, kPngCompression));
+// The chart as the output file, in the format of its extension.
+void WritePicture(TCustomChart& chart, int width, int height, const std::string& path) {
+  WriteFileWhole(path, EncodePicture(chart, *PictureFormatFor(path), width, height));
 }
 
 // Refuses, before the data is read, outputs that cannot be right: a directory, and the data
@@ -417,14 +415,12 @@ void Draw(const PlotOptions& o, const PlotData& data) {
     AddColumn(*series, data, data.y[c].values, sortedX);
   }
 
-  // Straight into the chart window's own picture, without an off-screen copy.
-  chart.SetBufferedDisplay(false);
-  chart.Draw(chart.Window().Canvas(), {0, 0, o.width, o.height});
-  WritePicture(chart.Window().Surface(), o.output);
+  WritePicture(chart, o.width, o.height, o.output);
 }
 
 void Plot(const PlotOptions& o) {
   CheckOutput(o);
+  PictureFormatFor(o.output);  // the format is known before the data is read
   const PlotData data = ReadPlotData(o.data, o.read);
   try {
     Draw(o, data);

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/chart.h"
+#include "cli/commands.h"
 #include "control/register_all.h"
 #include "core/exceptions.h"
 #include "series/line.h"
@@ -44,7 +50,8 @@ class PictureOutput : public ::testing::Test {
   TChart chart_;
 };
 
-// Each extension gives its format's file at the size asked for, whatever the case of the name.
+// Each extension gives its format's file at the size asked for, whatever the case of the name;
+// a device without an extension gets PNG.
 TEST_F(PictureOutput, TheExtensionChoosesTheFormat) {
   constexpr int w = 120, h = 90;
   using Bytes = std::vector<std::uint8_t>;
@@ -55,6 +62,7 @@ TEST_F(PictureOutput, TheExtensionChoosesTheFormat) {
       {"out.png",
        [](const Bytes& b) { return StartsWith(b, "\x89PNG") && Be32(b, 16) == w && Be32(b, 20) == h; }},
       {"dir.d/OUT.PNG", [](const Bytes& b) { return StartsWith(b, "\x89PNG") && Be32(b, 16) == w; }},
+      {"/dev/null", [](const Bytes& b) { return StartsWith(b, "\x89PNG"); }},
       {"out.jpg", [](const Bytes& b) { return StartsWith(b, "\xFF\xD8\xFF"); }},
       {"out.jpeg", [](const Bytes& b) { return StartsWith(b, "\xFF\xD8\xFF"); }},
       {"out.gif",
@@ -91,6 +99,37 @@ TEST_F(PictureOutput, AnotherExtensionNamesTheOnesThereAre) {
                 "\"" + name + "\" names no picture format: its extension must be one of " + list);
     }
   }
+}
+
+// The plot command writes the format of its output's extension, and refuses another extension
+// before it reads the data.
+TEST_F(PictureOutput, PlotWritesTheFormatOfItsOutput) {
+  const char* out = std::getenv("KIV_TEST_OUT");
+  const std::filesystem::path dir =
+      std::filesystem::path(out != nullptr ? out : std::filesystem::temp_directory_path().string()) /
+      "plot-formats";
+  std::filesystem::create_directories(dir);
+  const std::string data = (dir / "waves.csv").string();
+  std::ofstream(data) << "x,a,b\n1,3,4\n2,5,1\n3,4,2\n";
+  const struct {
+    std::string name, start;
+  } cases[] = {{"waves.svg", "<?xml"}, {"waves.JPG", "\xFF\xD8\xFF"}, {"waves.wmf", "\xD7\xCD\xC6\x9A"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (dir / c.name).string();
+    std::ostringstream o, e;
+    ASSERT_EQ(RunPlot({data, "-o", file, "--size", "320x240"}, o, e), 0) << e.str();
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+  }
+  std::ostringstream o, e;
+  const std::string tiff = (dir / "waves.tiff").string();
+  EXPECT_EQ(RunPlot({(dir / "missing.csv").string(), "-o", tiff}, o, e), 1);
+  EXPECT_EQ(e.str(), "kivplot plot: \"" + tiff +
+                         "\" names no picture format: its extension must be one of bmp, emf, wmf, jpg, jpeg, "
+                         "png, gif, pcx, svg\n");
+  EXPECT_FALSE(std::filesystem::exists(tiff));
 }
 
 }  // namespace
