@@ -21,7 +21,19 @@ std::vector<std::pair<const char*, DemoRenderer>>& Demos() {
   return demos;
 }
 
+const char* const DemoUsage =
+    "usage: kivplot demo [DIR]\n"
+    "  renders the example pictures into DIR (default out/demo)\n";
+
 int RunDemo(int argc, char** argv) {
+  if (argc > 2 && (std::strcmp(argv[2], "-h") == 0 || std::strcmp(argv[2], "--help") == 0)) {
+    std::fputs(DemoUsage, stdout);
+    return 0;
+  }
+  if (argc > 3 || (argc > 2 && argv[2][0] == '-')) {
+    std::fprintf(stderr, "kivplot demo: unexpected argument '%s'\n%s", argv[argc > 3 ? 3 : 2], DemoUsage);
+    return 2;
+  }
   std::string dir = argc > 2 ? argv[2] : "out/demo";
   std::filesystem::create_directories(dir);
   for (auto& [name, render] : Demos()) {
@@ -32,14 +44,17 @@ int RunDemo(int argc, char** argv) {
   return 0;
 }
 
-void Usage() {
+// The program's usage, to standard output when asked for and to standard error after a
+// mistake.
+void Usage(std::FILE* to) {
   std::fputs(
       "usage: kivplot COMMAND [ARGS]\n"
+      "  plot DATA -o OUT [-x COL] [-y COLS] [--kind KIND] [--theme clean|classic] ...\n"
+      "                  draw the columns of a text file as a picture (plot --help tells more)\n"
+      "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n"
       "  demo [DIR]      render the example pictures into DIR (default out/demo)\n"
-      "  plot DATA -o OUT.png [-x COL] [-y COLS] [--kind line|point|area] [--size WxH] ...\n"
-      "                  draw the numeric columns of a text file (plot --help tells more)\n"
-      "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n",
-      stderr);
+      "  -h, --help      show this text\n",
+      to);
 }
 }  // namespace
 
@@ -57,15 +72,21 @@ int main(int argc, char** argv) {
   // ending the program halfway through a file.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
-    Usage();
+    Usage(stderr);
     return 2;
+  }
+  if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    Usage(stdout);
+    return 0;
   }
   try {
     if (std::strcmp(argv[1], "demo") == 0) return RunDemo(argc, argv);
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (std::strcmp(argv[1], "plot") == 0) return RunPlot(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "gallery") == 0) return RunGallery(args, std::cout, std::cerr);
-    Usage();
+    std::fprintf(stderr, "kivplot: unknown command '%s'\n", argv[1]);
+    Usage(stderr);
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kivplot: %s\n", e.what());

@@ -1,6 +1,6 @@
-// `kivplot plot`: draws the numeric columns of a text file as line, point or area series on
-// a chart with axes, a title and (for several series) a legend, and writes it in the picture
-// format of the output name's extension.
+// `kivplot plot`: draws the numeric columns of a text file as line, point, area, bar, stairs
+// or pie series on a chart with axes, a title and (for several series) a legend, and writes it
+// as a picture whose format follows the output name's extension.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,16 +29,25 @@
 #include "cli/picture.h"
 #include "cli/plotdata.h"
 #include "cli/plotdates.h"
+#include "cli/plottheme.h"
 #include "core/exceptions.h"
 #include "engine/axis.h"
 #include "engine/valuelist.h"
+#include "exchange/export_png.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/image/image.h"
+#include "platform/window/window.h"
+#include "series/bar.h"
 #include "series/line.h"
+#include "series/pie.h"
 
 namespace kiv::cli {
 
 const char* const PlotUsage =
-    "usage: kivplot plot DATA -o OUT.png [-x COL] [-y COL[,COL...]] [--index] [--decimal-comma]\n"
-    "                    [--kind line|point|area] [--size WxH] [--title TEXT] [--3d]\n"
+    "usage: kivplot plot DATA -o OUT [-x COL] [-y COL[,COL...]] [--index] [--decimal-comma]\n"
+    "                    [--kind KIND] [--stack] [--theme clean|classic] [--size WxH]\n"
+    "                    [--width W] [--height H] [--title TEXT] [--xlabel TEXT] [--ylabel TEXT]\n"
+    "                    [--legend right|top|bottom|none] [--log-x] [--log-y] [--3d]\n"
     "  DATA          a text file of columns separated by commas, tabs, semicolons or spaces,\n"
     "                or - for standard input. A first line that is not numbers or dates names\n"
     "                the columns; fields may be quoted (\"a, b\", \"say \"\"hi\"\"\"); '#' starts a\n"
@@ -52,34 +62,35 @@ const char* const PlotUsage =
     "  --index       no X column: every column against the row number\n"
     "  --decimal-comma  numbers are written 1,5 (columns then separated by ';', tabs or spaces)\n"
     "  -o, --output  the picture to write, its format by its extension: png, jpg, gif, bmp, pcx,\n"
-    "                emf, wmf or svg (PNG to a device or pipe without one); an earlier file is\n"
-    "                replaced only by a complete one\n"
-    "  --kind        line (the default), point or area\n"
+    "                emf, wmf or svg (PNG to a device or pipe without one); - writes PNG to\n"
+    "                standard output. An earlier file is replaced only by a complete one\n"
+    "  --kind        line (the default), point, area, bar, hbar (horizontal bars), stairs or\n"
+    "                pie (the first Y column, a slice per row)\n"
+    "  --stack       stacks the series (area, bar and hbar)\n"
+    "  --theme       clean (the default: anti-aliased, light grid, no walls) or classic\n"
     "  --size        the picture's width and height in pixels (default 800x600)\n"
+    "  --width, --height  the picture's width or height alone\n"
     "  --title       the chart's title (default: the data file's name)\n"
+    "  --xlabel, --ylabel  the titles of the X and Y axes (default: the columns' names)\n"
+    "  --legend      where the legend goes: right, top, bottom or none (default: right when\n"
+    "                there are several series)\n"
+    "  --log-x, --log-y  logarithmic X or Y axis (the values must be above zero)\n"
     "  --3d          draws the chart in 3D\n"
     "  -h, --help    shows this text\n";
 
-void ApplyPictureLook(TCustomChart& chart) {
-  chart.SetColor(clWhite);
-  chart.SetBevelOuter(bvNone);
-  TKivFont& font = *chart.Title()->Font();
-  font.SetSize(11);
-  font.SetStyle(FontStyle(fsBold));
-  font.SetColor(RGB(32, 32, 32));
-}
+void ApplyPictureLook(TCustomChart& chart) { ApplyPlotTheme(chart, PlotTheme::Classic); }
 
-TColor PictureSeriesColor(int index) {
-  static constexpr TColor kColors[] = {
-      RGB(31, 119, 180), RGB(255, 127, 14),  RGB(44, 160, 44),   RGB(214, 39, 40),  RGB(148, 103, 189),
-      RGB(140, 86, 75),  RGB(227, 119, 194), RGB(127, 127, 127), RGB(188, 189, 34), RGB(23, 190, 207)};
-  constexpr int n = static_cast<int>(std::size(kColors));
-  return kColors[((index % n) + n) % n];
-}
+TColor PictureSeriesColor(int index) { return PlotThemeSeriesColor(PlotTheme::Classic, index); }
 
 namespace {
 
-enum class PlotKind { Line, Point, Area };
+enum class PlotKind { Line, Point, Area, Bar, HBar, Pie, Stairs };
+constexpr const char* PlotKindNames[] = {"line", "point", "area", "bar", "hbar", "pie", "stairs"};
+static_assert(std::size(PlotKindNames) == static_cast<std::size_t>(PlotKind::Stairs) + 1);
+
+enum class LegendPlace { Auto, Right, Top, Bottom, None };
+constexpr const char* LegendPlaceNames[] = {"auto", "right", "top", "bottom", "none"};
+static_assert(std::size(LegendPlaceNames) == static_cast<std::size_t>(LegendPlace::None) + 1);
 
 struct PlotOptions {
   std::string data;
@@ -92,10 +103,20 @@ struct PlotOptions {
   std::string title;
   bool view3D = false;
   bool help = false;
+  PlotTheme theme = PlotTheme::Clean;
+  bool stack = false;
+  bool logX = false;
+  bool logY = false;
+  std::optional<std::string> xLabel;
+  std::optional<std::string> yLabel;
+  LegendPlace legend = LegendPlace::Auto;
 };
 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
+// zlib level 3: a quarter faster than the default level 6 on charts, whose flat colours
+// compress well at any level, for files about a quarter larger.
+constexpr int kPngCompression = 3;
 
 // Bad options: the message is the whole story, the usage follows it.
 struct UsageError {
@@ -133,14 +154,34 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
       if (o.output.empty()) throw UsageError{"the output file name is empty"};
     } else if (arg == "--kind") {
       const std::string kind = takeValue();
-      if (kind == "line")
-        o.kind = PlotKind::Line;
-      else if (kind == "point")
-        o.kind = PlotKind::Point;
-      else if (kind == "area")
-        o.kind = PlotKind::Area;
-      else
-        throw UsageError{"unknown kind '" + kind + "' (expected line, point or area)"};
+      const auto* found = std::find(std::begin(PlotKindNames), std::end(PlotKindNames), kind);
+      if (found == std::end(PlotKindNames))
+        throw UsageError{"unknown kind '" + kind +
+                         "' (expected line, point, area, bar, hbar, pie or stairs)"};
+      o.kind = static_cast<PlotKind>(found - std::begin(PlotKindNames));
+    } else if (arg == "--theme") {
+      const std::string theme = takeValue();
+      const std::optional<PlotTheme> found = PlotThemeFromName(theme);
+      if (!found) throw UsageError{"unknown theme '" + theme + "' (expected clean or classic)"};
+      o.theme = *found;
+    } else if (arg == "--legend") {
+      const std::string place = takeValue();
+      const auto* found = std::find(std::begin(LegendPlaceNames) + 1, std::end(LegendPlaceNames), place);
+      if (found == std::end(LegendPlaceNames))
+        throw UsageError{"unknown legend place '" + place + "' (expected right, top, bottom or none)"};
+      o.legend = static_cast<LegendPlace>(found - std::begin(LegendPlaceNames));
+    } else if (arg == "--width" || arg == "--height") {
+      const std::string side = takeValue();
+      if (!ParseSide(side, arg == "--width" ? o.width : o.height))
+        throw UsageError{"bad " + arg.substr(2) + " '" + side + "' (expected " + std::to_string(kMinSide) +
+                         " to " + std::to_string(kMaxSide) + " pixels)"};
+    } else if (arg == "--xlabel") {
+      o.xLabel = takeValue();
+    } else if (arg == "--ylabel") {
+      o.yLabel = takeValue();
+    } else if (arg == "--stack" || arg == "--log-x" || arg == "--log-y") {
+      if (inlineValue) throw UsageError{"option " + arg + " takes no value"};
+      (arg == "--stack" ? o.stack : arg == "--log-x" ? o.logX : o.logY) = true;
     } else if (arg == "--size") {
       const std::string size = takeValue();
       const std::size_t x = size.find_first_of("xX");
@@ -178,7 +219,10 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.help) return o;
   if (o.data.empty()) throw UsageError{"no data file given"};
   if (o.output.empty()) throw UsageError{"no output file given (-o OUT.png)"};
-  if (o.output == "-") throw UsageError{"the picture cannot go to standard output: name a file with -o"};
+  if (o.stack && o.kind != PlotKind::Area && o.kind != PlotKind::Bar && o.kind != PlotKind::HBar)
+    throw UsageError{"--stack works with --kind area, bar or hbar"};
+  if (o.kind == PlotKind::Pie && (o.logX || o.logY))
+    throw UsageError{"a pie has no axes to make logarithmic"};
   if (o.read.index && !o.read.xColumn.empty()) throw UsageError{"--index and -x exclude each other"};
   return o;
 }
@@ -250,14 +294,30 @@ void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& by
   file.kept = true;
 }
 
-// The chart as the output file, in the format of its extension.
-void WritePicture(TCustomChart& chart, int width, int height, const std::string& path) {
-  WriteFileWhole(path, EncodePicture(chart, *PictureFormatFor(path), width, height));
+// The output's format: null for PNG, which is drawn straight from the chart's own picture
+// (standard output, a name ending in .png, and a device or pipe without an extension).
+std::unique_ptr<TKivExportFormat> OutputFormat(const std::string& output) {
+  if (output == "-") return nullptr;
+  std::unique_ptr<TKivExportFormat> format = PictureFormatFor(output);
+  if (dynamic_cast<TPNGExportFormat*>(format.get()) != nullptr) return nullptr;
+  return format;
+}
+
+// The picture's bytes to the output file, or for "-" to the command's output stream.
+void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& out) {
+  if (path == "-") {
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw KivException("cannot write the picture to standard output");
+    return;
+  }
+  WriteFileWhole(path, bytes);
 }
 
 // Refuses, before the data is read, outputs that cannot be right: a directory, and the data
 // file itself.
 void CheckOutput(const PlotOptions& o) {
+  if (o.output == "-") return;
   struct stat out;
   if (::stat(o.output.c_str(), &out) != 0) return;
   if (S_ISDIR(out.st_mode)) throw KivException("cannot write " + o.output + ": it is a directory");
@@ -269,12 +329,23 @@ void CheckOutput(const PlotOptions& o) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-TCustomSeries* NewSeries(PlotKind kind) {
+TChartSeries* NewSeries(PlotKind kind) {
   switch (kind) {
     case PlotKind::Point:
       return new TPointSeries;
     case PlotKind::Area:
       return new TAreaSeries;
+    case PlotKind::Bar:
+      return new TBarSeries;
+    case PlotKind::HBar:
+      return new THorizBarSeries;
+    case PlotKind::Pie:
+      return new TPieSeries;
+    case PlotKind::Stairs: {
+      auto* stairs = new TLineSeries;
+      stairs->SetStairs(true);
+      return stairs;
+    }
     case PlotKind::Line:
       break;
   }
@@ -283,11 +354,14 @@ TCustomSeries* NewSeries(PlotKind kind) {
 
 // Adds one column as points; a missing value is a null point that keeps the previous
 // value, so that it neither shows nor widens the axis. Points of an unsorted X column stay in
-// the file's order (lines join them in that order), instead of each being sorted in.
-void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX) {
+// the file's order (lines join them in that order), instead of each being sorted in. X is the
+// position along the series' own axis of positions: across for horizontal bars.
+void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX) {
   const std::size_t rows = column.size();
-  series.XValues()->SetDateTime(data.hasX && data.x.dateTime);
-  if (!sortedX) series.XValues()->SetOrder(loNone);
+  const bool vertical = series.VerticalValues();
+  TChartValueList& positions = vertical ? *series.XValues() : *series.YValues();
+  positions.SetDateTime(data.hasX && data.x.dateTime);
+  if (!sortedX) positions.SetOrder(loNone);
   series.BeginUpdate();
   double last = 0;
   for (std::size_t r = 0; r < rows; ++r)
@@ -300,10 +374,10 @@ void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<do
     const double x = data.hasX ? data.x.values[r] : static_cast<double>(r);
     const double y = column[r];
     if (std::isfinite(y)) {
-      series.AddXY(x, y, noLabel);
+      vertical ? series.AddXY(x, y, noLabel) : series.AddXY(y, x, noLabel);
       last = y;
     } else {
-      series.AddNullXY(x, last, noLabel);
+      vertical ? series.AddNullXY(x, last, noLabel) : series.AddNullXY(last, x, noLabel);
     }
     if (r == 0) {
       // The first point made room for all of them.
@@ -314,27 +388,68 @@ void AddColumn(TCustomSeries& series, const PlotData& data, const std::vector<do
   series.EndUpdate();
 }
 
-void Style(TCustomSeries& series, const PlotOptions& o, std::size_t rows, std::size_t seriesCount) {
+// A pie of one column: a slice per row with a value, labelled by its X; missing and negative
+// values have no slice.
+void AddSlices(TPieSeries& pie, const PlotData& data, const PlotColumn& column, PlotTheme theme) {
+  pie.BeginUpdate();
+  int slice = 0;
+  for (std::size_t r = 0; r < column.values.size(); ++r) {
+    const double value = column.values[r];
+    if (!std::isfinite(value) || value < 0) continue;
+    std::string label;
+    if (data.hasX && !data.x.dateTime) {
+      char text[32];
+      const auto [end, ec] = std::to_chars(text, text + sizeof text, data.x.values[r]);
+      label.assign(text, ec == std::errc() ? end : text);
+    } else if (!data.hasX) {
+      label = std::to_string(r + 1);
+    }
+    pie.Add(value, label, PlotThemeSeriesColor(theme, slice++));
+  }
+  pie.EndUpdate();
+}
+
+void Style(TChartSeries& series, const PlotOptions& o, std::size_t rows, std::size_t seriesCount) {
+  if (auto* bars = dynamic_cast<TCustomBarSeries*>(&series)) {
+    bars->SetMultiBar(o.stack ? mbStacked : mbSide);
+    return;
+  }
+  auto* lines = dynamic_cast<TCustomSeries*>(&series);
+  if (lines == nullptr) return;
   switch (o.kind) {
     case PlotKind::Line:
-      if (rows <= 40) series.Pointer()->SetVisible(true);
+      if (rows <= 40) lines->Pointer()->SetVisible(true);
       break;
     case PlotKind::Point:
-      if (rows > 200) {
+      if (rows > 200 && o.theme == PlotTheme::Classic) {
         // Dense clouds: small markers without borders.
-        series.Pointer()->SetHorizSize(2);
-        series.Pointer()->SetVertSize(2);
-        series.Pointer()->Pen()->SetVisible(false);
+        lines->Pointer()->SetHorizSize(2);
+        lines->Pointer()->SetVertSize(2);
+        lines->Pointer()->Pen()->SetVisible(false);
       }
       break;
     case PlotKind::Area:
-      if (rows > 60) series.AreaLinesPen()->SetVisible(false);  // a line per point is noise
-      // Overlapping areas show through each other; in 3D each has its own depth.
-      if (seriesCount > 1 && !o.view3D) series.SetTransparency(35);
+      if (rows > 60) lines->AreaLinesPen()->SetVisible(false);  // a line per point is noise
+      if (o.stack) {
+        static_cast<TAreaSeries*>(lines)->SetMultiArea(maStacked);
+      } else if (seriesCount > 1 && !o.view3D) {
+        // Overlapping areas show through each other; in 3D each has its own depth.
+        lines->SetTransparency(35);
+      }
+      break;
+    default:
       break;
   }
   // Dense 3D ribbons read better without an outline around every piece.
-  if (o.view3D && rows > 100) series.LinePen()->SetVisible(false);
+  if (o.view3D && rows > 100) lines->LinePen()->SetVisible(false);
+}
+
+// Refuses a logarithmic axis over values that are not above zero, naming the column.
+void CheckLogValues(const std::vector<double>& values, const std::string& column, const char* option) {
+  for (const double v : values)
+    if (std::isfinite(v) && v <= 0)
+      throw KivException(std::string(option) + " needs values above zero, and " + column + " has " +
+                         std::to_string(v));
 }
 
 // The axes of dates and their label steps: label values come from the calendar (the chart asks
@@ -371,25 +486,75 @@ class DateAxes {
   std::vector<std::pair<const TChartAxis*, CalendarStep>> steps_;
 };
 
-void Draw(const PlotOptions& o, const PlotData& data) {
+// A column's name, or else the name given.
+std::string ColumnName(const PlotColumn& column, const std::string& otherwise) {
+  return column.name.empty() ? otherwise : column.name;
+}
+
+void PlaceLegend(TChartLegend& legend, const PlotOptions& o, std::size_t seriesCount) {
+  switch (o.legend) {
+    case LegendPlace::Auto:
+      legend.SetVisible(seriesCount > 1 || o.kind == PlotKind::Pie);
+      return;
+    case LegendPlace::None:
+      legend.SetVisible(false);
+      return;
+    case LegendPlace::Right:
+      legend.SetAlignment(laRight);
+      break;
+    case LegendPlace::Top:
+      legend.SetAlignment(laTop);
+      break;
+    case LegendPlace::Bottom:
+      legend.SetAlignment(laBottom);
+      break;
+  }
+  legend.SetVisible(true);
+}
+
+void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, std::ostream& out) {
   const std::size_t rows = data.Rows();
+  const bool pie = o.kind == PlotKind::Pie;
+  if (o.logX && !pie) {
+    if (!data.hasX) throw KivException("--log-x needs an X column (the row numbers start at 0)");
+    CheckLogValues(data.x.values, "X column " + ColumnName(data.x, "X"), "--log-x");
+  }
+  if (o.logY && !pie)
+    for (std::size_t c = 0; c < data.y.size(); ++c)
+      CheckLogValues(data.y[c].values, "column " + ColumnName(data.y[c], "Y" + std::to_string(c + 1)),
+                     "--log-y");
+
   TChart chart;
   chart.SetBounds(0, 0, o.width, o.height);
-  ApplyPictureLook(chart);
+  ApplyPlotTheme(chart, o.theme);
   chart.SetView3D(o.view3D);
   const std::string file =
       o.data == "-" ? "standard input" : std::filesystem::path(o.data).filename().string();
   chart.Title()->SetText({o.titleGiven ? o.title : file});
-  chart.Legend()->SetVisible(data.y.size() > 1);
-  if (data.hasX) chart.BottomAxis()->Title()->SetCaption(data.x.name);
-  if (data.y.size() == 1) chart.LeftAxis()->Title()->SetCaption(data.y[0].name);
+  const std::size_t seriesCount = pie ? 1 : data.y.size();
+  PlaceLegend(*chart.Legend(), o, seriesCount);
+  // Horizontal bars put X on the left axis and the values along the bottom.
+  TChartAxis& xAxis = o.kind == PlotKind::HBar ? *chart.LeftAxis() : *chart.BottomAxis();
+  TChartAxis& yAxis = o.kind == PlotKind::HBar ? *chart.BottomAxis() : *chart.LeftAxis();
+  if (o.xLabel)
+    xAxis.Title()->SetCaption(*o.xLabel);
+  else if (data.hasX)
+    xAxis.Title()->SetCaption(data.x.name);
+  if (o.yLabel)
+    yAxis.Title()->SetCaption(*o.yLabel);
+  else if (data.y.size() == 1)
+    yAxis.Title()->SetCaption(data.y[0].name);
   // Room along the axes, about: the chart less its title, axis labels and legend.
   DateAxes dates;
-  if (data.hasX && data.x.dateTime) dates.Add(*chart.BottomAxis(), data.x.values, o.width - 160);
-  for (const PlotColumn& column : data.y) {
-    if (!column.dateTime) continue;
-    dates.Add(*chart.LeftAxis(), column.values, o.height - 100);
-    break;
+  const int across = o.width - 160, along = o.height - 100;
+  const bool hbar = o.kind == PlotKind::HBar;
+  if (!pie) {
+    if (data.hasX && data.x.dateTime) dates.Add(xAxis, data.x.values, hbar ? along : across);
+    for (const PlotColumn& column : data.y) {
+      if (!column.dateTime) continue;
+      dates.Add(yAxis, column.values, hbar ? across : along);
+      break;
+    }
   }
   dates.Install(chart);
 
@@ -403,27 +568,42 @@ void Draw(const PlotOptions& o, const PlotData& data) {
     ~RestoreStep() { ValueListGrowthStep = step; }
   } restore{savedStep};
 
-  for (std::size_t c = 0; c < data.y.size(); ++c) {
-    TCustomSeries* series = NewSeries(o.kind);
+  for (std::size_t c = 0; c < seriesCount; ++c) {
+    TChartSeries* series = NewSeries(o.kind);
     chart.AddSeries(series);
-    series->SetSeriesColor(PictureSeriesColor(static_cast<int>(c)));
-    std::string title = data.y[c].name;
-    if (title.empty()) title = std::string("Y").append(std::to_string(c + 1));
-    series->SetTitle(title);
-    series->YValues()->SetDateTime(data.y[c].dateTime);
-    Style(*series, o, rows, data.y.size());
+    series->SetSeriesColor(PlotThemeSeriesColor(o.theme, static_cast<int>(c)));
+    series->SetTitle(ColumnName(data.y[c], "Y" + std::to_string(c + 1)));
+    Style(*series, o, rows, seriesCount);
+    ApplyPlotTheme(*series, o.theme, rows);
+    if (pie) {
+      AddSlices(static_cast<TPieSeries&>(*series), data, data.y[c], o.theme);
+      continue;
+    }
+    (series->VerticalValues() ? series->YValues() : series->XValues())->SetDateTime(data.y[c].dateTime);
     AddColumn(*series, data, data.y[c].values, sortedX);
   }
+  if (pie && chart.SeriesList().front()->Count() == 0)
+    throw KivException("a pie needs values of zero or more, and " + ColumnName(data.y[0], "Y1") +
+                       " has none");
+  if (o.logX && !pie) xAxis.SetLogarithmic(true);
+  if (o.logY && !pie) yAxis.SetLogarithmic(true);
 
-  WritePicture(chart, o.width, o.height, o.output);
+  if (format != nullptr) {
+    WriteOutput(o.output, EncodePicture(chart, *format, o.width, o.height), out);
+    return;
+  }
+  // Straight into the chart window's own picture, without an off-screen copy.
+  chart.SetBufferedDisplay(false);
+  chart.Draw(chart.Window().Canvas(), {0, 0, o.width, o.height});
+  WriteOutput(o.output, image::EncodePng(chart.Window().Surface(), kPngCompression), out);
 }
 
-void Plot(const PlotOptions& o) {
+void Plot(const PlotOptions& o, std::ostream& out) {
   CheckOutput(o);
-  PictureFormatFor(o.output);  // the format is known before the data is read
+  const std::unique_ptr<TKivExportFormat> format = OutputFormat(o.output);
   const PlotData data = ReadPlotData(o.data, o.read);
   try {
-    Draw(o, data);
+    Draw(o, data, format.get(), out);
   } catch (const std::bad_alloc&) {
     throw KivException("not enough memory to draw " + std::to_string(data.Rows() * data.y.size()) +
                        " points");
@@ -445,7 +625,7 @@ int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
   }
   try {
-    Plot(options);
+    Plot(options, out);
   } catch (const std::exception& e) {
     err << "kivplot plot: " << e.what() << "\n";
     return 1;

@@ -203,7 +203,7 @@ struct BitmapDevice::Impl {
     surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
                                                   CAIRO_FORMAT_RGB24, b.Width(), b.Height(), b.Stride());
     cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(cr, dc.antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     boundData = b.Data();
     boundW = b.Width();
     boundH = b.Height();
@@ -429,6 +429,8 @@ struct BitmapDevice::Impl {
       paint.pattern = pattern.data();
       paint.patternLen = static_cast<int>(pattern.size());
       paint.opaqueGaps = dc.bkMode_ == OPAQUE;
+    } else if (dc.antialias_) {
+      paint.smoothWidth = 1;
     }
     return paint;
   }
@@ -758,6 +760,11 @@ BitmapDevice::BitmapDevice(Bitmap& target) : target_(&target), impl_(std::make_u
 }
 
 BitmapDevice::~BitmapDevice() = default;
+
+void BitmapDevice::SetAntialias(bool on) {
+  antialias_ = on;
+  if (impl_->cr != nullptr) cairo_set_antialias(impl_->cr, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+}
 
 void BitmapDevice::ClipChanged() { impl_->UpdateClip(); }
 

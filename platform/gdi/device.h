@@ -430,7 +430,7 @@ class DeviceContext {
 };
 
 // The device drawing into a Bitmap that it does not own (the bitmap must outlive it).
-// Shapes go through cairo without anti-aliasing; cosmetic pens are drawn by an exact
+// Shapes go through cairo, without anti-aliasing unless asked for; cosmetic pens are drawn by an exact
 // integer line algorithm straight into the rows. Text is greyscale anti-aliased unless the
 // font's quality says NonAntialiased.
 class BitmapDevice final : public DeviceContext {
@@ -445,6 +445,10 @@ class BitmapDevice final : public DeviceContext {
   // switched off (then they go through cairo's stroker; kept for comparison).
   void SetDirectLines(bool on) { directLines_ = on; }
   bool DirectLines() const { return directLines_; }
+  // Anti-aliased shapes and lines (off by default): edges mix with what is under them by how
+  // much of each pixel they cover. One-pixel lines stay on the device's own line path.
+  void SetAntialias(bool on);
+  bool Antialias() const { return antialias_; }
 
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -503,6 +507,7 @@ class BitmapDevice final : public DeviceContext {
   struct Impl;
   Bitmap* target_;
   bool directLines_ = true;
+  bool antialias_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

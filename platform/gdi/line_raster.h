@@ -34,6 +34,9 @@ struct LinePaint {
   bool opaqueGaps = false;                // draw the gaps of a styled pen in the background colour
   const std::uint8_t* pattern = nullptr;  // 1 = on, per pixel step; null for a solid pen
   int patternLen = 0;
+  // Above 0: a solid copy pen drawn anti-aliased, this many pixels thick across the line,
+  // each pixel mixed with the colour by how much of it the line covers.
+  double smoothWidth = 0;
 };
 
 class LineRasterizer {
@@ -48,6 +51,7 @@ class LineRasterizer {
 
  private:
   void Plot(int x, int y, bool on);
+  void SmoothSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
   LineTarget t_;
   LinePaint p_;
   int phase_ = 0;
