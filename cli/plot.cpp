@@ -492,6 +492,8 @@ std::string ColumnName(const PlotColumn& column, const std::string& otherwise) {
 }
 
 void PlaceLegend(TChartLegend& legend, const PlotOptions& o, std::size_t seriesCount) {
+  // A clean pie's legend names each slice with its share.
+  if (o.kind == PlotKind::Pie && o.theme == PlotTheme::Clean) legend.SetTextStyle(ltsRightPercent);
   switch (o.legend) {
     case LegendPlace::Auto:
       legend.SetVisible(seriesCount > 1 || o.kind == PlotKind::Pie);

@@ -11,6 +11,7 @@
 #include "chart/titles.h"
 #include "chart/walls.h"
 #include "engine/axis.h"
+#include "engine/marks.h"
 #include "platform/gdi/device.h"
 #include "platform/window/window.h"
 #include "series/bar.h"
@@ -92,27 +93,49 @@ void ApplyPlotTheme(TCustomChart& chart, PlotTheme theme) {
 
 void ApplyPlotTheme(TChartSeries& series, PlotTheme theme, std::size_t points) {
   if (theme == PlotTheme::Classic) return;
+  TSeriesMarks& marks = *series.Marks();
   if (auto* pie = dynamic_cast<TPieSeries*>(&series)) {
-    // Slices parted by thin white lines, labelled while there is room for labels.
+    // A round pie of slices parted by thin white lines; each slice named with its share
+    // beside it, while there is room for that.
+    pie->SetCircled(true);
     pie->PiePen()->SetColor(clWhite);
     pie->Shadow()->SetSize(0);
-    pie->Marks()->SetVisible(points <= 12);
+    marks.SetVisible(points <= 12);
+    marks.SetStyle(smsLabelPercent);
+    marks.SetTransparent(true);
+    marks.Pen()->SetVisible(false);
+    marks.Shadow()->SetSize(0);
+    marks.Font()->SetSize(9);
+    marks.Font()->SetColor(kLabelInk);
+    marks.Arrow()->SetColor(kAxisLine);
     return;
   }
-  series.Marks()->SetVisible(false);
+  marks.SetVisible(false);
+  auto* chart = dynamic_cast<TCustomChart*>(series.ParentChart());
   if (auto* bars = dynamic_cast<TCustomBarSeries*>(&series)) {
     bars->BarPen()->SetVisible(false);
+    // Grid lines across the bars' categories only cut through them.
+    if (chart != nullptr)
+      (bars->VerticalValues() ? chart->BottomAxis() : chart->LeftAxis())->Grid()->SetVisible(false);
     return;
   }
-  if (auto* line = dynamic_cast<TCustomSeries*>(&series)) {
-    if (points <= kThickLinePoints) line->LinePen()->SetWidth(2);
-    TSeriesPointer& pointer = *line->Pointer();
-    pointer.SetStyle(psCircle);
-    pointer.Pen()->SetVisible(false);
-    const int size = points <= 200 ? 3 : points <= 20000 ? 2 : 1;
-    pointer.SetHorizSize(size);
-    pointer.SetVertSize(size);
+  auto* line = dynamic_cast<TCustomSeries*>(&series);
+  if (line == nullptr) return;
+  if (auto* area = dynamic_cast<TAreaSeries*>(line)) {
+    // Flat fills from zero up, without outlines.
+    area->LinePen()->SetVisible(false);
+    area->AreaLinesPen()->SetVisible(false);
+    area->SetUseYOrigin(true);
+    area->SetYOrigin(0);
+    return;
   }
+  if (points <= kThickLinePoints) line->LinePen()->SetWidth(2);
+  TSeriesPointer& pointer = *line->Pointer();
+  pointer.SetStyle(psCircle);
+  pointer.Pen()->SetVisible(false);
+  const int size = points <= 200 ? 3 : points <= 20000 ? 2 : 1;
+  pointer.SetHorizSize(size);
+  pointer.SetVertSize(size);
 }
 
 TColor PlotThemeSeriesColor(PlotTheme theme, int index) {
