@@ -30,6 +30,8 @@ constexpr TColor kGridLine = RGB(228, 228, 228);  // grid lines: visible, never 
 // Points up to which lines are two pixels wide; denser lines stay one pixel, which keeps the
 // device's fast path for long polylines and does not smear dense data.
 constexpr std::size_t kThickLinePoints = 5000;
+// Pixels between the outermost points of lines and markers and the plot's edges.
+constexpr int kEdgeRoom = 8;
 
 void CleanAxis(TChartAxis& axis) {
   axis.Axis()->SetColor(kAxisLine);
@@ -129,6 +131,13 @@ void ApplyPlotTheme(TChartSeries& series, PlotTheme theme, std::size_t points) {
     area->SetYOrigin(0);
     return;
   }
+  // Room around lines and markers, so that the first and last points are not cut by the
+  // plot's edges.
+  if (chart != nullptr)
+    for (TChartAxis* axis : {chart->BottomAxis(), chart->LeftAxis()}) {
+      axis->SetMinimumOffset(kEdgeRoom);
+      axis->SetMaximumOffset(kEdgeRoom);
+    }
   if (points <= kThickLinePoints) line->LinePen()->SetWidth(2);
   TSeriesPointer& pointer = *line->Pointer();
   pointer.SetStyle(psCircle);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/plottheme.h"
 #include "core/types.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
@@ -378,7 +379,7 @@ TEST_F(HostileInput, EachGivesAMessageOrAPicture) {
       bool seen = false;
       for (int y = 0; y < picture.Height() && !seen; ++y)
         for (int x = 0; x < picture.Width() && !seen; ++x)
-          seen = picture.GetPixel(x, y) == kiv::RGB(31, 119, 180);
+          seen = picture.GetPixel(x, y) == kiv::cli::PlotThemeSeriesColor(kiv::cli::PlotTheme::Clean, 0);
       EXPECT_EQ(seen, c.drawn) << "the first series' colour";
     }
     EXPECT_EQ(fs::file_size(data), c.text.size()) << "the data file changed";
