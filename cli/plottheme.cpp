@@ -30,6 +30,8 @@ constexpr TColor kGridLine = RGB(228, 228, 228);  // grid lines: visible, never 
 // Points up to which lines are two pixels wide; denser lines stay one pixel, which keeps the
 // device's fast path for long polylines and does not smear dense data.
 constexpr std::size_t kThickLinePoints = 5000;
+// Points up to which markers are round.
+constexpr std::size_t kRoundMarkerPoints = 20000;
 // Pixels between the outermost points of lines and markers and the plot's edges.
 constexpr int kEdgeRoom = 8;
 
@@ -140,9 +142,11 @@ void ApplyPlotTheme(TChartSeries& series, PlotTheme theme, std::size_t points) {
     }
   if (points <= kThickLinePoints) line->LinePen()->SetWidth(2);
   TSeriesPointer& pointer = *line->Pointer();
-  pointer.SetStyle(psCircle);
+  // Round markers while they are few; dense clouds of small squares, which fill whole
+  // pixels and cost a fraction of a smooth circle each.
+  pointer.SetStyle(points <= kRoundMarkerPoints ? psCircle : psRectangle);
   pointer.Pen()->SetVisible(false);
-  const int size = points <= 200 ? 3 : points <= 20000 ? 2 : 1;
+  const int size = points <= 200 ? 3 : points <= kRoundMarkerPoints ? 2 : 1;
   pointer.SetHorizSize(size);
   pointer.SetVertSize(size);
 }

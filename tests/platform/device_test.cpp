@@ -168,6 +168,36 @@ TEST_F(DeviceTest, WidePenCoversItsWidthWithTheChosenEnds) {
   EXPECT_EQ(InkBounds(image), (TRect{3, 8, 18, 13}));
 }
 
+// Anti-aliased: lines along an axis stay one crisp pixel wide, slanted lines and shapes mix
+// their edges with the background, and the end pixel is still left out.
+TEST_F(DeviceTest, AntialiasedLinesStayCrispAlongAxesAndSoftenSlants) {
+  dc.SetAntialias(true);
+  dc.SelectPen({PenStyle::Solid, 1, clBlack});
+  dc.MoveTo(2, 5);
+  dc.LineTo(12, 5);
+  EXPECT_EQ(InkBounds(image), (TRect{2, 5, 12, 6}));
+  EXPECT_EQ(CountColor(image, clBlack), 10);
+
+  image.Clear();
+  dc.MoveTo(0, 0);
+  dc.LineTo(19, 7);
+  const int black = CountColor(image, clBlack);
+  const int ink = 20 * 20 - CountColor(image, clWhite);
+  EXPECT_GT(ink, black + 10);  // soft edges beside the line
+  EXPECT_EQ(image.GetPixel(19, 7), clWhite);
+
+  image.Clear();
+  dc.SelectPen(ClearPen());
+  dc.SelectBrush(SolidBrush(clBlack));
+  dc.Ellipse(2, 2, 18, 18);
+  const int grey = 20 * 20 - CountColor(image, clWhite) - CountColor(image, clBlack);
+  EXPECT_GT(grey, 20);
+  dc.SetAntialias(false);
+  image.Clear();
+  dc.Ellipse(2, 2, 18, 18);
+  EXPECT_EQ(20 * 20 - CountColor(image, clWhite) - CountColor(image, clBlack), 0);
+}
+
 TEST_F(DeviceTest, ClipRegionsIntersectAndRestoreWithTheStateStack) {
   dc.SelectBrush(SolidBrush(clRed));
   const int outer = dc.SaveDC();
