@@ -21,6 +21,8 @@ namespace kiv {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// How far beyond its points a pie keeps explode percentages set ahead of the data.
+constexpr std::int32_t kExplodedAhead = 1 << 16;
 
 using O = TPieOtherSlice;
 
@@ -162,7 +164,11 @@ std::int32_t TPieSeries::ExplodedSlice(std::int32_t index) const {
 }
 
 void TPieSeries::SetExplodedSlice(std::int32_t index, std::int32_t percent) {
-  if (index < 0) return;
+  // The list grows to the index: a zero beyond it changes nothing, and an index far beyond the
+  // points (a bad value from a caller or a file) would only allocate.
+  const auto size = static_cast<std::int32_t>(explodedSlices_.size());
+  if (index < 0 || (index >= size && percent == 0) || index >= std::max(Count(), size) + kExplodedAhead)
+    return;
   if (index >= static_cast<std::int32_t>(explodedSlices_.size()))
     explodedSlices_.resize(static_cast<std::size_t>(index) + 1, 0);
   StoreAndRepaint(*this, explodedSlices_[static_cast<std::size_t>(index)], percent);

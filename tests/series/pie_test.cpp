@@ -229,6 +229,10 @@ TEST_F(PieSeriesTest, ExplodedSlicesFollowTheirPoints) {
   auto* s = Add({1, 2, 3});
   s->SetExplodedSlice(2, 20);
   EXPECT_EQ(s->ExplodedSlice(7), 0);
+  s->SetExplodedSlice(5, 10);  // ahead of the data
+  EXPECT_EQ(s->ExplodedSlice(5), 10);
+  s->SetExplodedSlice(2000000000, 10);  // far beyond any point: refused, nothing allocated
+  EXPECT_EQ(s->ExplodedSlice(2000000000), 0);
   s->SwapValues(0, 2);
   EXPECT_EQ(s->ExplodedSlice(0), 20);
   EXPECT_EQ(s->ExplodedSlice(2), 0);
