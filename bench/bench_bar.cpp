@@ -1,7 +1,7 @@
 // Bar and pie charts drawn into an 800 x 600 chart: 10,000 and 100,000 bars with axes,
 // labels and a title (no legend, no marks), the same bars drawn one by one instead of one
-// rectangle per pixel column, 30 wide bars in 3D, and pies of 1,000 slices with and without
-// the other slice grouping the small ones.
+// rectangle per pixel column, wide and thin bars in 3D, and pies of 1,000 slices with and
+// without the other slice grouping the small ones.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -63,10 +63,20 @@ void BM_BarsOneByOne(benchmark::State& state) {
 BENCHMARK(BM_BarsOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Bars3D(benchmark::State& state) {
-  BarChart c(30, true);
+  BarChart c(static_cast<int>(state.range(0)), true);
   for (auto _ : state) c.Draw();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Bars3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bars3D)->Arg(30)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Bars3DOneByOne(benchmark::State& state) {
+  BarChart c(static_cast<int>(state.range(0)), true);
+  BarSeriesMerging = false;
+  for (auto _ : state) c.Draw();
+  BarSeriesMerging = true;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Bars3DOneByOne)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 struct PieChart : Chart {
   explicit PieChart(bool grouped) {

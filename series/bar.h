@@ -48,8 +48,8 @@ inline constexpr const char* MultiBarNames[] = {"mbNone",       "mbSide",    "mb
                                                 "mbStacked100", "mbSideAll", "mbSelfStack"};
 static_assert(std::size(MultiBarNames) == mbSelfStack + 1);
 
-// Thin 2D bars that share a pixel column are drawn as one rectangle (on by default; off draws
-// them one by one, the same pixels, kept for comparison).
+// Thin bars that share a pixel column are drawn as one rectangle, or one cube in 3D (on by
+// default; off draws them one by one, kept for comparison).
 extern bool BarSeriesMerging;
 
 // The fill of bsRectGradient bars: visible, white to the bar's colour; with Relative the end
@@ -240,9 +240,10 @@ class TCustomBarSeries : public TChartSeries {
   void BarArrow(const TRect& bar, bool forward, TPoint& from, TPoint& to) const;
   void DrawBarGradient(TCanvas3D& canvas, std::int32_t index, const TRect& bar, TColor color);
   void DrawBarBevel(TCanvas3D& canvas, const TRect& bar, TColor color);
-  // Thin 2D bars that share a pixel column are drawn as one.
+  // Thin bars that share a pixel column are drawn as one.
   bool CanMergeColumns() const;
   void DrawMergedColumns(TCanvas3D& canvas);
+  void DrawMergedColumns3D(TCanvas3D& canvas);
   TColor BarBackColor() const;
 
   TBarStyle barStyle_ = bsRectangle;

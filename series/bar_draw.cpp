@@ -233,10 +233,12 @@ void TCustomBarSeries::DrawBarBevel(TCanvas3D& canvas, const TRect& bar, TColor 
 //
 // Bars one pixel thick along their axis (more bars than pixels) paint a single column (a
 // row for horizontal bars) each: consecutive bars in one column whose spans touch are drawn
-// as one rectangle, which paints exactly the pixels they would have painted one by one.
+// as one rectangle, which paints exactly the pixels they would have painted one by one. In
+// 3D such a column of one colour is one cube over the bars' joint span: the cubes one by one
+// would differ only in the outlines of the lower tops inside it, at the cost of a solid each.
 
 bool TCustomBarSeries::CanMergeColumns() const {
-  if (!BarSeriesMerging || ParentChart()->View3D()) return false;
+  if (!BarSeriesMerging) return false;
   if (barWidth_ != 0 || (barWidthPercent_ == 100 && customBarWidth_ == 0)) return false;
   if (transparency_ != 0 || OnGetBarStyle || barStyle_ != bsRectangle) return false;
   const TChartPen& pen = *Pen();
@@ -245,7 +247,44 @@ bool TCustomBarSeries::CanMergeColumns() const {
   return Brush()->Style() == bsSolid && Brush()->Image() == nullptr;
 }
 
+void TCustomBarSeries::DrawMergedColumns3D(TCanvas3D& canvas) {
+  const bool vertical = VerticalValues();
+  // The run being collected: the joint bounds of consecutive bars of one colour in one column.
+  bool open = false;
+  TRect run{};
+  std::int32_t runIndex = 0;
+  TColor runColor = clNone;
+  const auto flush = [&] {
+    if (open) DrawBar(canvas, runIndex, run, runColor);
+    open = false;
+  };
+  const std::int32_t first = FirstValueIndex(), last = LastValueIndex();
+  const bool forward = DrawValuesForward();
+  for (std::int32_t k = 0; k <= last - first; ++k) {
+    const std::int32_t i = forward ? first + k : last - k;
+    const TColor color = PointColor(i);
+    if (color == clNone) continue;
+    const TRect bar = BarBounds(i);
+    if (open && color == runColor &&
+        (vertical ? bar.left == run.left && bar.top <= run.bottom && bar.bottom >= run.top
+                  : bar.top == run.top && bar.left <= run.right && bar.right >= run.left)) {
+      run = Union(run, bar);
+      continue;
+    }
+    flush();
+    open = true;
+    run = bar;
+    runIndex = i;
+    runColor = color;
+  }
+  flush();
+}
+
 void TCustomBarSeries::DrawMergedColumns(TCanvas3D& canvas) {
+  if (ParentChart()->View3D()) {
+    DrawMergedColumns3D(canvas);
+    return;
+  }
   const bool vertical = VerticalValues();
   const bool penVisible = Pen()->Visible();
   const bool plainColor = ColorList() == nullptr && !ColorEachPoint();

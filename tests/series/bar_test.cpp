@@ -391,6 +391,41 @@ TEST_F(BarSeriesTest, ThinBarsSharingAColumnPaintTheSamePixels) {
   delete h;
 }
 
+TEST_F(BarSeriesTest, ThinBarsIn3DAreOneCubePerColumn) {
+  auto* s = Add({});
+  s->Marks()->SetVisible(false);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> value(-50, 100);
+  for (int i = 0; i < 3000; ++i) s->Add(std::round(value(random)));
+  s->SetPointColor(1500, clBlue);
+  Use3D();
+  Layout();
+  const auto cubes = [&](bool merging) {
+    BarSeriesMerging = merging;
+    rec->Clear();
+    Draw(s);
+    BarSeriesMerging = true;
+    std::vector<TRect> out;
+    for (const TCanvasCall& c : rec->TopLevel())
+      if (c.Name == "Cube")
+        out.push_back({static_cast<int>(c.Args[0]), static_cast<int>(c.Args[2]), static_cast<int>(c.Args[1]),
+                       static_cast<int>(c.Args[3])});
+    return out;
+  };
+  ASSERT_EQ(s->BarWidth(), 0);
+  const std::vector<TRect> single = cubes(false), merged = cubes(true);
+  EXPECT_EQ(single.size(), 3000u);
+  EXPECT_LE(merged.size(), 510u);  // a column each, and the blue bar apart
+  // Every bar lies inside the merged cube of its column.
+  for (int i = 0; i < 3000; ++i) {
+    const TRect b = s->BarBounds(i);
+    EXPECT_TRUE(std::any_of(merged.begin(), merged.end(), [&](const TRect& m) {
+      return m.left == b.left && m.right == b.right && m.top <= b.top && m.bottom >= b.bottom;
+    })) << i;
+  }
+  EXPECT_TRUE(std::find(merged.begin(), merged.end(), s->BarBounds(1500)) != merged.end());
+}
+
 // ---- Hit test ---------------------------------------------------------------------------------
 
 TEST_F(BarSeriesTest, ClickedFindsTheBarUnderTheMouse) {
