@@ -101,6 +101,12 @@ void ThreeInMode(TCustomChart& c, TMultiBar mode) {
   Bars(c, "West", 6, 3.7, 30);
 }
 
+// Flat stacks without marks: each series draws its marks after its bars, so the bars stacked
+// on top would cover the marks of the series below.
+void StackedWithoutMarks(TCustomChart& c) {
+  for (std::int32_t i = 0; i < c.SeriesCount(); ++i) c.Series(i)->Marks()->SetVisible(false);
+}
+
 // Two series of five points in one style each.
 void TwoStyles(TCustomChart& c, TBarStyle first, const std::string& firstTitle, TBarStyle second,
                const std::string& secondTitle) {
@@ -118,10 +124,17 @@ std::vector<TGalleryLook> TBarSeries::GalleryLooks() {
          Bars(c, "South", 8, 1.9, 40);
        }},
       {"bar-3d", "Bars side by side in 3D", true, [](TCustomChart& c) { ThreeInMode(c, mbSide); }},
-      {"bar-stacked", "Stacked bars", false, [](TCustomChart& c) { ThreeInMode(c, mbStacked); }},
+      {"bar-stacked", "Stacked bars", false,
+       [](TCustomChart& c) {
+         ThreeInMode(c, mbStacked);
+         StackedWithoutMarks(c);
+       }},
       {"bar-stacked-3d", "Stacked bars in 3D", true, [](TCustomChart& c) { ThreeInMode(c, mbStacked); }},
       {"bar-stacked100", "Bars stacked to 100 %", false,
-       [](TCustomChart& c) { ThreeInMode(c, mbStacked100); }},
+       [](TCustomChart& c) {
+         ThreeInMode(c, mbStacked100);
+         StackedWithoutMarks(c);
+       }},
       {"bar-none-3d", "Bars one behind the other in 3D", true,
        [](TCustomChart& c) {
          Bars(c, "Back", 6, 0, 60)->SetMultiBar(mbNone);
@@ -137,7 +150,7 @@ std::vector<TGalleryLook> TBarSeries::GalleryLooks() {
        [](TCustomChart& c) {
          Bars(c, "North", 4, 0, 30)->SetMultiBar(mbSelfStack);
          Bars(c, "South", 5, 1.9, 25);
-         Bars(c, "West", 3, 3.7, 20);
+         Bars(c, "West", 3, 3.7, 35);
        }},
       {"bar-stack-groups", "Two stack groups", false,
        [](TCustomChart& c) {
@@ -145,6 +158,7 @@ std::vector<TGalleryLook> TBarSeries::GalleryLooks() {
          Bars(c, "South A", 6, 1.9, 25);
          Bars(c, "North B", 6, 3.7, 30)->SetStackGroup(1);
          Bars(c, "South B", 6, 5.2, 25)->SetStackGroup(1);
+         StackedWithoutMarks(c);
        }},
       {"bar-origin", "Bars above and below an origin, with marks", false,
        [](TCustomChart& c) {
@@ -160,6 +174,7 @@ std::vector<TGalleryLook> TBarSeries::GalleryLooks() {
        [](TCustomChart& c) {
          TwoStyles(c, bsCilinder, "Cylinders", bsCone, "Cones");
          static_cast<TBarSeries*>(c.Series(1))->SetConePercent(30);
+         c.Series(1)->Pen()->SetVisible(false);  // sixteen thin outlined faces would look ragged
        }},
       {"bar-ellipse-arrow", "Ellipses and arrows", false,
        [](TCustomChart& c) { TwoStyles(c, bsEllipse, "Ellipses", bsArrow, "Arrows"); }},
