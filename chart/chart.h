@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "chart/legend.h"
 #include "chart/titles.h"
@@ -15,6 +17,46 @@
 namespace kiv {
 
 class TKivBlend;
+
+// Whether wheel turns scroll the vertical axes (on).
+extern bool WheelScrollEnabled;
+// Keys that must be held to start drag scrolling (none).
+extern TShiftState ScrollKeyShift;
+
+// The part of a chart under a point.
+enum TChartPartKind : std::uint8_t {
+  pkNone,
+  pkLegend,
+  pkAxis,
+  pkSeries,
+  pkTitle,
+  pkFoot,
+  pkChartRect,
+  pkSeriesMarks,
+  pkSubTitle,
+  pkSubFoot
+};
+inline constexpr const char* ChartPartKindNames[] = {"pkNone",     "pkLegend", "pkAxis",      "pkSeries",
+                                                     "pkTitle",    "pkFoot",   "pkChartRect", "pkSeriesMarks",
+                                                     "pkSubTitle", "pkSubFoot"};
+static_assert(std::size(ChartPartKindNames) == pkSubFoot + 1);
+
+struct TChartPartHit {
+  TChartPartKind Part = pkNone;
+  std::int32_t PointIndex = -1;  // legend item, series point or mark
+  TChartSeries* Series = nullptr;
+  TChartAxis* Axis = nullptr;
+};
+
+// The scale of one axis as it was before the first zoom or scroll.
+struct TAxisSavedScales {
+  bool Automatic = true;
+  bool AutomaticMinimum = true;
+  bool AutomaticMaximum = true;
+  double Minimum = 0;
+  double Maximum = 0;
+};
+using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
 
 class TCustomChart : public TCustomAxisPanel {
  public:
@@ -94,7 +136,22 @@ class TCustomChart : public TCustomAxisPanel {
   TOnGetLegendText OnGetLegendText;
   TOnGetLegendPos OnGetLegendPos;
   TOnGetLegendRect OnGetLegendRect;
-  TNotifyEvent OnZoom, OnUndoZoom, OnScroll;
+
+  // ---- Zoom and scroll
+  // The part of the chart under the point, testing every active series.
+  TChartPartHit ChartPartAt(int x, int y) const;
+  // Zooms the four main axes to the values under the rectangle's corners.
+  void ZoomRect(const TRect& rect);
+  // Zooms the four main axes around their centres: above 100 in, below 100 out.
+  void ZoomPercent(int percent);
+  // Sets the four main axes (left, right, top, bottom) to the value ranges, animated when
+  // the zoom says so, marks the chart zoomed and fires OnZoom.
+  void ZoomToValues(double leftMin, double leftMax, double rightMin, double rightMax, double topMin,
+                    double topMax, double bottomMin, double bottomMax);
+  // Restores the axis scales saved before the first zoom or scroll, then the panel's step.
+  void UndoZoom() override;
+  // The scales saved for undo (empty until the first zoom or scroll).
+  const TAllAxisSavedScales& SavedScales() const { return savedScales_; }
 
   // ---- Walls, as the drawing pipeline and the axes use them
   std::int32_t CalcWallSize(const TChartAxis* axis) const override;
@@ -117,6 +174,9 @@ class TCustomChart : public TCustomAxisPanel {
   virtual void ChartMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void ChartMouseMove(TShiftState shift, int x, int y);
   virtual void ChartMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The panel's wheel event, then 3 % of their range scrolled on every vertical axis.
+  void MouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  void MouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
   void DrawTitlesAndLegend(bool beforeSeries) override;
   void CalcWallsRect() override;
@@ -124,6 +184,19 @@ class TCustomChart : public TCustomAxisPanel {
 
  private:
   void DrawTitles(bool customPositioned);
+  TChartPartHit PartAt(int x, int y, bool listeningOnly) const;
+  // Starts the zoom or the scroll drag that the button and keys ask for; true when one did.
+  bool StartZoomOrScroll(TMouseButton button, TShiftState shift, int x, int y);
+  void FireClickBackground(TMouseButton button, TShiftState shift, int x, int y, bool& handled);
+  // The zoom's current point for its direction: a vertical zoom spans the chart's width, a
+  // horizontal one its height.
+  void ClampZoomPoint(int& x, int& y) const;
+  // Moves the axes of one orientation by the values between two pixels; true when panning
+  // in that direction is allowed.
+  bool ScrollPass(bool horizontal, int p0, int p1);
+  void WheelScroll(int sign);
+  void SaveScales();
+  void ApplyZoomRectangle();
   void PrepareWall(TCustomChartWall& wall);
   void DrawRightWall();
   void DrawLeftWall();
@@ -139,6 +212,8 @@ class TCustomChart : public TCustomAxisPanel {
   std::unique_ptr<TChartFootTitle> subFoot_;
   std::unique_ptr<TChartWalls> walls_;
   std::unique_ptr<TChartLegend> legend_;
+  TAllAxisSavedScales savedScales_;
+  bool scalesSaved_ = false;
 };
 
 // The chart with every property published.

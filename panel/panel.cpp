@@ -131,6 +131,11 @@ TCustomKivPanel::~TCustomKivPanel() {
   w.OnMouseUp = nullptr;
   w.OnMouseMove = nullptr;
   w.OnMouseLeave = nullptr;
+  w.OnMouseWheel = nullptr;
+  w.OnKeyDown = nullptr;
+  w.OnKeyUp = nullptr;
+  w.OnEnter = nullptr;
+  w.OnExit = nullptr;
   canvas_.reset();
   border_.reset();
   shadow_.reset();
@@ -424,6 +429,12 @@ void TCustomKivPanel::Invalidate() {
 
 void TCustomKivPanel::Repaint() {
   if (destroying_) return;
+  // Asked from inside a paint (an after-draw handler): paint again afterwards instead of
+  // drawing into the frame being drawn.
+  if (painting_) {
+    Invalidate();
+    return;
+  }
   canvas_->Invalidate();
   Window().Repaint();
 }
@@ -431,6 +442,7 @@ void TCustomKivPanel::Repaint() {
 void TCustomKivPanel::Paint(gdi::DeviceContext& dc) {
   std::fesetround(FE_TONEAREST);
   if (printing_) return;
+  FlagScope painting(painting_, true);
   if (!canvas_->RepaintFromBuffer()) Draw(dc, Window().ClientRect());
 }
 

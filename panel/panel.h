@@ -87,6 +87,9 @@ class TCustomPanelNoCaption : public TComponent {
   using TMouseNotify =
       std::function<void(TPersistent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
   using TMouseMoveNotify = std::function<void(TPersistent* sender, TShiftState shift, int x, int y)>;
+  // A wheel notch turned at a position in panel pixels.
+  using TMouseWheelNotify = std::function<void(TPersistent* sender, TShiftState shift, TPoint mousePos)>;
+  using TKeyNotify = std::function<void(TPersistent* sender, TKey& key, TShiftState shift)>;
 
   explicit TCustomPanelNoCaption(TComponent* owner = nullptr);
   ~TCustomPanelNoCaption() override;
@@ -133,6 +136,12 @@ class TCustomPanelNoCaption : public TComponent {
   TMouseNotify OnMouseDown;
   TMouseNotify OnMouseUp;
   TMouseMoveNotify OnMouseMove;
+  TMouseWheelNotify OnMouseWheelDown;
+  TMouseWheelNotify OnMouseWheelUp;
+  TKeyNotify OnKeyDown;
+  TKeyNotify OnKeyUp;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
   TNotifyEvent OnResize;
 
  protected:
@@ -142,6 +151,11 @@ class TCustomPanelNoCaption : public TComponent {
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseLeave() {}
+  // One call per wheel notch: fires OnMouseWheelDown or OnMouseWheelUp.
+  virtual void MouseWheelDown(TShiftState shift, TPoint mousePos);
+  virtual void MouseWheelUp(TShiftState shift, TPoint mousePos);
+  virtual void KeyDown(TKey& key, TShiftState shift);
+  virtual void KeyUp(TKey& key, TShiftState shift);
   virtual void Resize();
 
  private:
@@ -379,6 +393,7 @@ class TCustomKivPanel : public TCustomPanelNoCaption {
   std::unique_ptr<TCanvas3D> canvas_;
   TRect chartRect_;
   bool destroying_ = false;
+  bool painting_ = false;
 };
 
 class TCustomKivPanelExtended : public TCustomKivPanel {

@@ -230,6 +230,9 @@ void TCustomKivPanelExtended::DrawZoomRectangle() {
   c.AssignVisiblePen(pen, pen.Color() ^ inverse);
   if (!brush || brush->Style() == bsClear) c.SetBackMode(cbmTransparent);
   c.Rectangle(zoom_->X0, zoom_->Y0, zoom_->X1, zoom_->Y1);
+  // Drawn straight on the window: tell whoever shows it (outline included).
+  Window().Present({std::min(zoom_->X0, zoom_->X1), std::min(zoom_->Y0, zoom_->Y1),
+                    std::max(zoom_->X0, zoom_->X1) + 1, std::max(zoom_->Y0, zoom_->Y1) + 1});
 }
 
 void TCustomKivPanelExtended::UndoZoom() {

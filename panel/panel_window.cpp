@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/exceptions.h"
 #include "core/messages.h"
 #include "core/propbuild.h"
@@ -30,6 +32,24 @@ TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent* owner)
   window_->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { MouseUp(b, s, x, y); };
   window_->OnMouseMove = [this](TShiftState s, int x, int y) { MouseMove(s, x, y); };
   window_->OnMouseLeave = [this] { MouseLeave(); };
+  window_->OnMouseWheel = [this](TShiftState s, int delta, int x, int y) {
+    // Whole notches, at least one, in the direction of the turn.
+    const int notches = std::max(1, (delta < 0 ? -delta : delta) / WheelDelta);
+    for (int i = 0; i < notches; ++i) {
+      if (delta < 0)
+        MouseWheelDown(s, {x, y});
+      else
+        MouseWheelUp(s, {x, y});
+    }
+  };
+  window_->OnKeyDown = [this](TKey key, TShiftState s) { KeyDown(key, s); };
+  window_->OnKeyUp = [this](TKey key, TShiftState s) { KeyUp(key, s); };
+  window_->OnEnter = [this] {
+    if (OnEnter) OnEnter(this);
+  };
+  window_->OnExit = [this] {
+    if (OnExit) OnExit(this);
+  };
 }
 
 TCustomPanelNoCaption::~TCustomPanelNoCaption() = default;
@@ -101,6 +121,22 @@ void TCustomPanelNoCaption::MouseUp(TMouseButton button, TShiftState shift, int 
 
 void TCustomPanelNoCaption::MouseMove(TShiftState shift, int x, int y) {
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TCustomPanelNoCaption::MouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos);
+}
+
+void TCustomPanelNoCaption::MouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos);
+}
+
+void TCustomPanelNoCaption::KeyDown(TKey& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TCustomPanelNoCaption::KeyUp(TKey& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
 void TCustomPanelNoCaption::Resize() {

@@ -47,6 +47,33 @@ constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
+// Key codes of the keys a chart reacts to: the modifier keys, a few named keys, and the
+// letters and digits by their upper-case character code.
+using TKey = std::uint16_t;
+constexpr TKey vkBack = 8;
+constexpr TKey vkTab = 9;
+constexpr TKey vkReturn = 13;
+constexpr TKey vkShift = 16;
+constexpr TKey vkControl = 17;
+constexpr TKey vkMenu = 18;  // the Alt key
+constexpr TKey vkEscape = 27;
+constexpr TKey vkSpace = 32;
+constexpr TKey vkLeft = 37;
+constexpr TKey vkUp = 38;
+constexpr TKey vkRight = 39;
+constexpr TKey vkDown = 40;
+constexpr TKey vkDelete = 46;
+constexpr TKey vkAdd = 107;
+constexpr TKey vkSubtract = 109;
+
+// The shift-state element a modifier key holds, or 0 for other keys.
+constexpr TShiftState ShiftOfKey(TKey key) {
+  return key == vkShift ? ssShift : key == vkControl ? ssCtrl : key == vkMenu ? ssAlt : 0;
+}
+
+// One notch of a mouse wheel.
+constexpr int WheelDelta = 120;
+
 // How a window starts dragging: only when asked, or at every press of the left button.
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 

@@ -61,6 +61,16 @@ void Window::SetShape(const gdi::Region* shape) {
     shape_.reset();
 }
 
+void Window::SetCursor(TCursor cursor) {
+  if (cursor_ == cursor) return;
+  cursor_ = cursor;
+  if (OnCursorChanged) OnCursorChanged(cursor);
+}
+
+void Window::Present(const TRect& rect) {
+  if (OnPresented) OnPresented(rect);
+}
+
 void Window::Invalidate() {
   needsPaint_ = true;
   loop_.PostPaint(this);
@@ -73,6 +83,7 @@ void Window::Update() {
   ++paintCount_;
   if ((!OnEraseBackground || !OnEraseBackground()) && color_ != clNone) surface_.Fill(color_);
   if (OnPaint) OnPaint(*device_);
+  Present(ClientRect());
 }
 
 void Window::Repaint() {
@@ -83,24 +94,59 @@ void Window::Repaint() {
 void Window::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!enabled_) return;
   SetCursorPos(ClientToScreen({x, y}));
-  if (OnMouseDown) OnMouseDown(button, shift, x, y);
+  if (OnMouseDown) OnMouseDown(button, shift | keyState_, x, y);
 }
 
 void Window::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (!enabled_) return;
   SetCursorPos(ClientToScreen({x, y}));
-  if (OnMouseUp) OnMouseUp(button, shift, x, y);
+  if (OnMouseUp) OnMouseUp(button, shift | keyState_, x, y);
 }
 
 void Window::MouseMove(TShiftState shift, int x, int y) {
   if (!enabled_) return;
   SetCursorPos(ClientToScreen({x, y}));
-  if (OnMouseMove) OnMouseMove(shift, x, y);
+  if (OnMouseMove) OnMouseMove(shift | keyState_, x, y);
 }
 
 void Window::MouseLeave() {
   if (!enabled_) return;
   if (OnMouseLeave) OnMouseLeave();
+}
+
+void Window::DoubleClick(TMouseButton button, TShiftState shift, int x, int y) {
+  MouseDown(button, shift | ssDouble, x, y);
+}
+
+void Window::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  if (!enabled_ || wheelDelta == 0) return;
+  SetCursorPos(ClientToScreen({x, y}));
+  if (OnMouseWheel) OnMouseWheel(shift | keyState_, wheelDelta, x, y);
+}
+
+void Window::KeyDown(TKey key, TShiftState shift) {
+  if (!enabled_) return;
+  keyState_ |= ShiftOfKey(key);
+  if (OnKeyDown) OnKeyDown(key, shift | keyState_);
+}
+
+void Window::KeyUp(TKey key, TShiftState shift) {
+  if (!enabled_) return;
+  keyState_ &= static_cast<TShiftState>(~ShiftOfKey(key));
+  if (OnKeyUp) OnKeyUp(key, shift | keyState_);
+}
+
+void Window::SetFocus() {
+  if (focused_ || !enabled_) return;
+  focused_ = true;
+  if (OnEnter) OnEnter();
+}
+
+void Window::KillFocus() {
+  if (!focused_) return;
+  focused_ = false;
+  keyState_ = 0;  // keys released elsewhere are not seen any more
+  if (OnExit) OnExit();
 }
 
 }  // namespace kiv::win

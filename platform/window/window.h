@@ -49,7 +49,8 @@ class Window {
   void SetEnabled(bool value) { enabled_ = value; }
 
   TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  // A change of cursor is reported to OnCursorChanged (a presenter shows it).
+  void SetCursor(TCursor cursor);
   TCursor DragCursor() const { return dragCursor_; }
   void SetDragCursor(TCursor cursor) { dragCursor_ = cursor; }
   TDragMode DragMode() const { return dragMode_; }
@@ -72,6 +73,9 @@ class Window {
   void Repaint();
   // How many paints ran.
   int PaintCount() const { return paintCount_; }
+  // Tells OnPresented that the pixels of rect changed outside a paint (drawing straight on
+  // the window, such as a rubber band); each paint reports the whole client rectangle.
+  void Present(const TRect& rect);
 
   // The pixels the window shows, and its own device that draws on them.
   const gdi::Bitmap& Surface() const { return surface_; }
@@ -87,6 +91,16 @@ class Window {
   std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
   std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
   std::function<void()> OnMouseLeave;
+  // wheelDelta: WheelDelta per notch, positive when turned up (away from the user).
+  std::function<void(TShiftState shift, int wheelDelta, int x, int y)> OnMouseWheel;
+  std::function<void(TKey key, TShiftState shift)> OnKeyDown;
+  std::function<void(TKey key, TShiftState shift)> OnKeyUp;
+  // Focus gained (OnEnter) and lost (OnExit).
+  std::function<void()> OnEnter;
+  std::function<void()> OnExit;
+  std::function<void(TCursor cursor)> OnCursorChanged;
+  // After each paint and each Present: the pixels of the rectangle are ready to be shown.
+  std::function<void(const TRect& dirty)> OnPresented;
 
   // -- Simulated input, in client pixels: moves the screen's cursor there and tells the
   //    owner. A disabled window ignores it.
@@ -94,6 +108,17 @@ class Window {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
   void MouseLeave();
+  // A second press of a double click: a press with ssDouble added.
+  void DoubleClick(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseWheel(TShiftState shift, int wheelDelta, int x, int y);
+  // Keys pressed and released; the modifier keys held are added to the shift state of the
+  // mouse input that follows (a presenter that knows the real state passes it instead).
+  void KeyDown(TKey key, TShiftState shift = 0);
+  void KeyUp(TKey key, TShiftState shift = 0);
+  TShiftState KeyState() const { return keyState_; }
+  bool Focused() const { return focused_; }
+  void SetFocus();
+  void KillFocus();
 
  private:
   EventLoop& loop_;
@@ -108,6 +133,8 @@ class Window {
   TColor color_ = clBtnFace;
   std::optional<gdi::Region> shape_;
   bool needsPaint_ = false;
+  bool focused_ = false;
+  TShiftState keyState_ = 0;
   int paintCount_ = 0;
   gdi::Bitmap surface_;
   std::unique_ptr<gdi::BitmapDevice> device_;
