@@ -17,6 +17,8 @@ namespace kiv::cli {
 
 int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Prints the type library of the object model.
+int RunTypelib(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The look of the command's pictures: a white chart without a bevel and a bold title.
 void ApplyPictureLook(TCustomChart& chart);

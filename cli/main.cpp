@@ -53,6 +53,7 @@ void Usage(std::FILE* to) {
       "                  draw the columns of a text file as a picture (plot --help tells more)\n"
       "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n"
       "  demo [DIR]      render the example pictures into DIR (default out/demo)\n"
+      "  typelib         print the object model's interfaces, members and enumerations\n"
       "  -h, --help      show this text\n",
       to);
 }
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (std::strcmp(argv[1], "plot") == 0) return RunPlot(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "gallery") == 0) return RunGallery(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "typelib") == 0) return RunTypelib(args, std::cout, std::cerr);
     std::fprintf(stderr, "kivplot: unknown command '%s'\n", argv[1]);
     Usage(stderr);
     return 2;

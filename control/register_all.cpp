@@ -7,6 +7,7 @@
 #include "canvas/attributes.h"
 #include "chart/chart.h"
 #include "control/chart_chart.h"
+#include "control/tchart_dispatch.h"
 #include "engine/series.h"
 #include "exchange/register.h"
 #include "functions/register.h"
@@ -27,6 +28,7 @@ void RegisterAll() {
     RegisterToolKinds();
     RegisterExportFormats();
     RegisterClass(TChartChart::Info);
+    RegisterControlInterfaces();
     RandSeed(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   });
 }

@@ -8,6 +8,7 @@
 #include "control/antialias.h"
 #include "control/messages.h"
 #include "control/register_all.h"
+#include "control/tchart_dispatch.h"
 #include "core/exceptions.h"
 #include "panel/chartlink.h"
 #include "platform/com/guarded.h"
@@ -51,6 +52,16 @@ class TKivPoint2DAdapter final : public com::ComObject<IKivPoint2D> {
   HRESULT put_Y(double value) override {
     control_->SetMouseY(value);
     return com::S_OK;
+  }
+
+  const com::TypeInfo* GetTypeInfo() override { return &Point2DInterface().Type; }
+  HRESULT GetIDsOfNames(std::string_view name, com::DISPID* id) override {
+    return automation::IdOfName(Point2DInterface(), name, id);
+  }
+  HRESULT Invoke(com::DISPID id, std::uint16_t kind, std::span<com::Variant> args, com::Variant* result,
+                 com::ExcepInfo* excep, std::uint32_t* argErr) override {
+    return automation::InvokeTyped(Point2DInterface(), static_cast<IKivPoint2D*>(this), control_, id, kind,
+                                   args, result, excep, argErr);
   }
 
  private:

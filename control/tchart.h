@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/adapter.h"
 #include "control/chart_chart.h"
 #include "control/series_kinds.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/ole.h"
 #include "platform/com/status.h"
 #include "platform/com/unknown.h"
@@ -44,24 +46,20 @@ class IKivPoint2D : public com::IDispatch {
   ~IKivPoint2D() = default;
 };
 
-// A series of the chart as the host sees it: its position in the chart's series list, read
-// at each call (-1 once it has left the list). The object model's series adapters take its
-// place through TTChart::SetSeriesAdapterMaker.
-class IKivSeriesRef : public com::IDispatch {
- public:
-  static constexpr com::IID InterfaceId = com::MakeGuid("{0B3E58A2-6C1D-4F57-9E0A-5D2B7C41A6F3}");
-  virtual HRESULT get_Index(std::int32_t* value) = 0;
-
- protected:
-  ~IKivSeriesRef() = default;
-};
-
-// The host's event sink. A sink overrides the events it handles.
+// The host's event sink. A sink overrides the events it handles; a typed sink answers no
+// late-bound calls.
 class ITChartEvents : public com::IDispatch {
  public:
   static constexpr com::IID InterfaceId = com::MakeGuid("{7D431F26-B4B5-4097-88E0-192B0E3F1760}");
   virtual void OnAfterDraw() {}
   virtual void OnTimer() {}
+
+  const com::TypeInfo* GetTypeInfo() override { return nullptr; }
+  HRESULT GetIDsOfNames(std::string_view, com::DISPID*) override { return com::DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(com::DISPID, std::uint16_t, std::span<com::Variant>, com::Variant*, com::ExcepInfo*,
+                 std::uint32_t*) override {
+    return com::DISP_E_MEMBERNOTFOUND;
+  }
 
  protected:
   ~ITChartEvents() = default;
@@ -140,6 +138,25 @@ class ITChart : public com::IDispatch {
   virtual HRESULT EditOneSeries(std::int32_t index) = 0;
   virtual HRESULT get_SeriesCount(std::int32_t* count) = 0;
 
+  // ---- Sub-objects: each read makes a new adapter around the part of the chart it names.
+  virtual HRESULT get_Aspect(com::IDispatch** value) = 0;  // IAspect: the 3D view
+  virtual HRESULT get_Axis(com::IDispatch** value) = 0;    // IAxes
+  virtual HRESULT get_Footer(com::IDispatch** value) = 0;  // ITitles: Foot
+  virtual HRESULT get_Frame(com::IDispatch** value) = 0;   // IPen
+  virtual HRESULT get_Header(com::IDispatch** value) = 0;  // ITitles: Title
+  virtual HRESULT get_Legend(com::IDispatch** value) = 0;  // ILegend
+  virtual HRESULT get_Page(com::IDispatch** value) = 0;    // IPage
+  virtual HRESULT get_Panel(com::IDispatch** value) = 0;   // IPanel
+  virtual HRESULT get_Scroll(com::IDispatch** value) = 0;  // IScroll
+  // ISeries: the series at a position of the series list; "List index out of bounds (%d)"
+  // outside it. aSeries is the same.
+  virtual HRESULT get_Series(std::int32_t index, com::IDispatch** value) = 0;
+  virtual HRESULT get_aSeries(std::int32_t index, com::IDispatch** value) = 0;
+  virtual HRESULT get_SubFooter(com::IDispatch** value) = 0;  // ITitles: SubFoot
+  virtual HRESULT get_SubHeader(com::IDispatch** value) = 0;  // ITitles: SubTitle
+  virtual HRESULT get_Walls(com::IDispatch** value) = 0;      // IWalls
+  virtual HRESULT get_Zoom(com::IDispatch** value) = 0;       // IZoom
+
  protected:
   ~ITChart() = default;
 };
@@ -150,7 +167,7 @@ struct TKivVerb {
   std::string Text;
 };
 
-class TTChart final : public com::ComObject<ITChart> {
+class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost> {
  public:
   // The programmatic identifier named as the source of error information.
   static constexpr const char* ProgId = "Kivplot.TChart";
@@ -215,6 +232,21 @@ class TTChart final : public com::ComObject<ITChart> {
   HRESULT ShowEditor(std::int32_t seriesIndex) override;
   HRESULT EditOneSeries(std::int32_t index) override;
   HRESULT get_SeriesCount(std::int32_t* count) override;
+  HRESULT get_Aspect(com::IDispatch** value) override;
+  HRESULT get_Axis(com::IDispatch** value) override;
+  HRESULT get_Footer(com::IDispatch** value) override;
+  HRESULT get_Frame(com::IDispatch** value) override;
+  HRESULT get_Header(com::IDispatch** value) override;
+  HRESULT get_Legend(com::IDispatch** value) override;
+  HRESULT get_Page(com::IDispatch** value) override;
+  HRESULT get_Panel(com::IDispatch** value) override;
+  HRESULT get_Scroll(com::IDispatch** value) override;
+  HRESULT get_Series(std::int32_t index, com::IDispatch** value) override;
+  HRESULT get_aSeries(std::int32_t index, com::IDispatch** value) override;
+  HRESULT get_SubFooter(com::IDispatch** value) override;
+  HRESULT get_SubHeader(com::IDispatch** value) override;
+  HRESULT get_Walls(com::IDispatch** value) override;
+  HRESULT get_Zoom(com::IDispatch** value) override;
 
   // ---- Engine side of the chart-level operations (they raise; the ITChart members guard)
   // The series at a position of the list; raises "List index out of bounds (%d)".
@@ -235,10 +267,14 @@ class TTChart final : public com::ComObject<ITChart> {
   // Every series and tool of the chart, after a chart was loaded into it.
   void HookChartEvents();
 
-  // Makes the object a host receives for a series (GetLabelsSeries); the default answers
-  // IKivSeriesRef. Null restores the default.
-  using TSeriesAdapterMaker = std::function<com::IDispatch*(TTChart& control, TChartSeries& series)>;
-  static void SetSeriesAdapterMaker(TSeriesAdapterMaker maker);
+  // ---- Late binding: ITChart as the type library describes it (tchart_dispatch.cpp)
+  const com::TypeInfo* GetTypeInfo() override;
+  HRESULT GetIDsOfNames(std::string_view name, com::DISPID* id) override;
+  HRESULT Invoke(com::DISPID id, std::uint16_t kind, std::span<com::Variant> args, com::Variant* result,
+                 com::ExcepInfo* excep, std::uint32_t* argErr) override;
+
+  // ---- The object model's view of the control
+  TCustomChart& HostChart() override { return *chart_; }
 
   // ---- Host protocols
   // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With
@@ -283,6 +319,9 @@ class TTChart final : public com::ComObject<ITChart> {
   void* QueryOther(const com::IID& iid) override;
 
  private:
+  // A new adapter of the named interface around the chart or one of its published parts.
+  HRESULT SubObject(com::IDispatch** value, const char* path, const char* interfaceName);
+
   void ChartAfterDraw();
   void AntiAliasPass();
   void Import();

@@ -43,34 +43,6 @@ bool IsDatabaseQuery(const TComponent& source) {
   return false;
 }
 
-TTChart::TSeriesAdapterMaker& SeriesAdapterMaker() {
-  static TTChart::TSeriesAdapterMaker maker;
-  return maker;
-}
-
-// The default object for a series: its position, read at each call. It keeps the control
-// alive and compares the series by address only, so a destroyed series reads as -1.
-class TKivSeriesRef final : public com::ComObject<IKivSeriesRef> {
- public:
-  TKivSeriesRef(TTChart& control, const TChartSeries& series)
-      : control_(&control), keep_(&control), series_(&series) {}
-  HRESULT get_Index(std::int32_t* value) override {
-    if (!value) return com::E_POINTER;
-    *value = control_->Chart().SeriesIndexOf(series_);
-    return com::S_OK;
-  }
-
- protected:
-  void* QueryOther(const com::IID& iid) override {
-    return iid == com::IDispatch::InterfaceId ? static_cast<IKivSeriesRef*>(this) : nullptr;
-  }
-
- private:
-  TTChart* control_;
-  com::ComPtr<ITChart> keep_;
-  const TChartSeries* series_;
-};
-
 win::TModalResult ShowNamedDialog(const char* name, TPersistent* subject, std::string value = {}) {
   win::DialogRequest r;
   r.Kind = win::DialogKind::Named;
@@ -81,8 +53,6 @@ win::TModalResult ShowNamedDialog(const char* name, TPersistent* subject, std::s
 }
 
 }  // namespace
-
-void TTChart::SetSeriesAdapterMaker(TSeriesAdapterMaker maker) { SeriesAdapterMaker() = std::move(maker); }
 
 TChartSeries& TTChart::SeriesAt(std::int32_t index) const {
   if (index < 0 || index >= chart_->SeriesCount())
@@ -228,10 +198,7 @@ HRESULT TTChart::GetLabelsSeries(std::int32_t axis, com::IDispatch** series) {
   return Guard([&] {
     TChartSeries* s = LabelsSeries(axis);
     if (s == nullptr) return;
-    if (SeriesAdapterMaker())
-      *series = SeriesAdapterMaker()(*this, *s);
-    else
-      *series = com::MakeCom<TKivSeriesRef>(*this, *s).Detach();
+    *series = automation::NewAdapter(*s, this).Detach();
   });
 }
 

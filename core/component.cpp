@@ -29,6 +29,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
+  alive_.reset();
   state_ |= csDestroying;
   // Tell every component that asked about this one, and drop the links both ways.
   while (!freeNotifies_.empty()) {
@@ -43,6 +44,11 @@ TComponent::~TComponent() {
     delete child;
   }
   if (owner_) owner_->RemoveComponent(this);
+}
+
+std::weak_ptr<const void> TComponent::LivenessToken() const {
+  if (!alive_ && !(state_ & csDestroying)) alive_ = std::make_shared<const char>(0);
+  return alive_;
 }
 
 void TComponent::SetName(const std::string& name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,10 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* other);
   void RemoveFreeNotification(TComponent* other);
 
+  // A token that expires when the component is destroyed, so that holders of a weak reference
+  // to it (the automation adapters) learn that it is gone without touching it.
+  std::weak_ptr<const void> LivenessToken() const;
+
  protected:
   // Called after reading from a stream.
   virtual void Loaded() {}
@@ -83,6 +88,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> freeNotifies_;
   std::int32_t designInfo_ = 0;
   std::uint8_t state_ = 0;
+  mutable std::shared_ptr<const void> alive_;  // made on the first request
 };
 
 }  // namespace kiv

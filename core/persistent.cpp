@@ -183,6 +183,15 @@ const TClassInfo* FindClass(std::string_view name) {
   return it == r.classes.end() ? nullptr : it->second;
 }
 
+std::vector<const TClassInfo*> RegisteredClasses() {
+  Registry& r = TheRegistry();
+  std::lock_guard guard(r.lock);
+  std::vector<const TClassInfo*> out;
+  out.reserve(r.classes.size());
+  for (const auto& [name, info] : r.classes) out.push_back(info);
+  return out;
+}
+
 const TClassInfo& GetClass(std::string_view name) {
   const TClassInfo* info = FindClass(name);
   if (!info) throw KivException(FormatMessage(MsgClassNotFound, {std::string(name)}));

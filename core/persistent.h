@@ -189,7 +189,9 @@ void RegisterClass(const TClassInfo& info);
 void RegisterClasses(std::initializer_list<const TClassInfo*> infos);
 void UnregisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(std::string_view name);  // case-insensitive; null when unknown
-const TClassInfo& GetClass(std::string_view name);   // raises "Class %s not found"
+// Every registered class, in no particular order.
+std::vector<const TClassInfo*> RegisteredClasses();
+const TClassInfo& GetClass(std::string_view name);  // raises "Class %s not found"
 // Creates an instance of a registered class; raises "Class %s not found" for an unknown
 // name and "Cannot create %s" (with the name) for a class that has no factory.
 std::unique_ptr<TPersistent> CreateClass(std::string_view name, TComponent* owner = nullptr);

@@ -24,10 +24,21 @@ constexpr HRESULT E_OUTOFMEMORY = Status(0x8007000E);
 constexpr HRESULT E_INVALIDARG = Status(0x80070057);
 
 // Dispatch (late binding).
+constexpr HRESULT DISP_E_UNKNOWNINTERFACE = Status(0x80020001);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = Status(0x80020003);
+constexpr HRESULT DISP_E_PARAMNOTFOUND = Status(0x80020004);
 constexpr HRESULT DISP_E_TYPEMISMATCH = Status(0x80020005);
+constexpr HRESULT DISP_E_UNKNOWNNAME = Status(0x80020006);
+constexpr HRESULT DISP_E_NONAMEDARGS = Status(0x80020007);
+constexpr HRESULT DISP_E_BADVARTYPE = Status(0x80020008);
 constexpr HRESULT DISP_E_EXCEPTION = Status(0x80020009);
+constexpr HRESULT DISP_E_OVERFLOW = Status(0x8002000A);
 constexpr HRESULT DISP_E_BADINDEX = Status(0x8002000B);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = Status(0x8002000E);
+constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = Status(0x8002000F);
+
+// The object behind an interface no longer exists.
+constexpr HRESULT RPC_E_DISCONNECTED = Status(0x80010108);
 
 // View drawing and embedding.
 constexpr HRESULT DV_E_LINDEX = Status(0x80040068);

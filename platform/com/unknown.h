@@ -85,15 +85,6 @@ class IUnknown {
   ~IUnknown() = default;
 };
 
-// The generic dispatch interface of late-bound callers.
-class IDispatch : public IUnknown {
- public:
-  static constexpr com::IID InterfaceId = MakeGuid("{00020400-0000-0000-C000-000000000046}");
-
- protected:
-  ~IDispatch() = default;
-};
-
 // Holds one reference to an interface.
 template <class T>
 class ComPtr {

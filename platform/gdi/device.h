@@ -244,6 +244,15 @@ class Region {
 
 // ---- The device ------------------------------------------------------------------------
 
+class DeviceContext;
+
+// The 32-bit handle by which a host names a device context in late-bound calls (the
+// control's Draw): given out on the first request, forgotten when the device context is
+// destroyed. -1 for none.
+std::int32_t DeviceContextHandle(DeviceContext* dc);
+// The device context a handle names, or null for unknown handles.
+DeviceContext* DeviceContextFromHandle(std::int32_t handle);
+
 // The abstract device context. Setters store state; drawing operations use it. All
 // operations accept any input: empty shapes, counts below what they need and null pointers
 // draw nothing, and never throw.
@@ -415,6 +424,8 @@ class DeviceContext {
   TColor bkColor_ = clWhite;
   int bkMode_ = OPAQUE;
   unsigned textAlign_ = TA_LEFT | TA_TOP;
+  bool hasHandle_ = false;
+  friend std::int32_t DeviceContextHandle(DeviceContext* dc);
   int charExtra_ = 0;
   int rop2_ = R2_COPYPEN;
   int fillMode_ = ALTERNATE;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
@@ -31,8 +32,44 @@ struct DeviceContext::State {
   std::optional<Region> clip;
 };
 
+namespace {
+struct Handles {
+  std::unordered_map<std::int32_t, DeviceContext*> byHandle;
+  std::unordered_map<DeviceContext*, std::int32_t> byContext;
+  std::int32_t next = 1;
+};
+Handles& HandleTable() {
+  static Handles handles;
+  return handles;
+}
+}  // namespace
+
+std::int32_t DeviceContextHandle(DeviceContext* dc) {
+  if (!dc) return -1;
+  Handles& t = HandleTable();
+  if (const auto it = t.byContext.find(dc); it != t.byContext.end()) return it->second;
+  const std::int32_t handle = t.next++;
+  t.byContext.emplace(dc, handle);
+  t.byHandle.emplace(handle, dc);
+  dc->hasHandle_ = true;
+  return handle;
+}
+
+DeviceContext* DeviceContextFromHandle(std::int32_t handle) {
+  const Handles& t = HandleTable();
+  const auto it = t.byHandle.find(handle);
+  return it == t.byHandle.end() ? nullptr : it->second;
+}
+
 DeviceContext::DeviceContext() = default;
-DeviceContext::~DeviceContext() = default;
+DeviceContext::~DeviceContext() {
+  if (!hasHandle_) return;
+  Handles& t = HandleTable();
+  if (const auto it = t.byContext.find(this); it != t.byContext.end()) {
+    t.byHandle.erase(it->second);
+    t.byContext.erase(it);
+  }
+}
 
 void DeviceContext::SetPixelsPerInch(int ppi) {
   if (ppi > 0) ppi_ = ppi;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/adapter.h"
 #include "chart/factory.h"
 #include "control/tchart.h"
 #include "core/propbuild.h"
@@ -294,10 +295,8 @@ TEST_F(ChartOps, LabelsSeriesOfEachAxis) {
     com::IDispatch* object = nullptr;
     EXPECT_EQ(control->GetLabelsSeries(axis, &object), com::S_OK);
     if (object == nullptr) return -2;
-    const ComPtr<IKivSeriesRef> ref = ComPtr<com::IDispatch>::Attach(object).As<IKivSeriesRef>();
-    std::int32_t index = -3;
-    if (ref) ref->get_Index(&index);
-    return index;
+    const ComPtr<com::IDispatch> adapter = ComPtr<com::IDispatch>::Attach(object);
+    return Chart().SeriesIndexOf(dynamic_cast<TChartSeries*>(automation::EngineObjectOf(adapter.Get())));
   };
   EXPECT_EQ(indexOf(atLeft), 2);
   EXPECT_EQ(indexOf(atTop), 1);

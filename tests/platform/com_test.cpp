@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/exceptions.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/guarded.h"
 #include "platform/com/unknown.h"

@@ -1,0 +1,23 @@
+// The interface definitions of the object model, one list per family, and the classes whose
+// objects each interface shows. typelib.cpp builds the library from them.
+#pragma once
+
+#include <span>
+
+#include "automation/member.h"
+
+namespace kiv::automation {
+
+// An engine class and the interface that shows its objects (and those of its descendants that
+// have no interface of their own).
+struct TClassInterface {
+  const char* EngineClass;
+  const char* Interface;
+};
+
+std::span<const TInterfaceDef* const> AttributeInterfaces();  // if_attributes.cpp
+std::span<const TInterfaceDef* const> ChartInterfaces();      // if_chart.cpp
+std::span<const TInterfaceDef* const> SeriesInterfaces();     // if_series.cpp
+std::span<const TClassInterface> ClassInterfaces();           // typelib.cpp
+
+}  // namespace kiv::automation

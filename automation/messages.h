@@ -1,0 +1,15 @@
+// Message texts of the object model. Each is a process-wide variable holding its English text,
+// assigned at load time, so that a translation can replace it.
+#pragma once
+
+#include <string>
+
+namespace kiv::automation {
+
+extern std::string MsgInvalidClassTypecast;  // "Invalid class typecast"
+extern std::string MsgObjectGone;            // "The object behind %s no longer exists"
+extern std::string MsgInterfaceNotFound;     // "Interface %s not found"
+extern std::string MsgNoInterfaceForClass;   // "No interface shows objects of class %s"
+extern std::string MsgNotAnAdapter;          // "The object is not one of this chart library"
+
+}  // namespace kiv::automation

@@ -1,0 +1,315 @@
+// The kivplot module: the chart control and every object it hands out, called by name through
+// late binding, with no code per interface. Members read from the type library answer
+// attribute access; a property without arguments is read at once, a method or an indexed
+// property gives a callable that also takes [] for indexed reads and writes.
+//
+//   import kivplot as kv
+//   chart = kv.Chart(width=600, height=400)
+//   s = chart.Series(chart.AddSeries(kv.scLine))
+//   s.AddXY(1, 2, "", kv.clKivColor)
+//   chart.Legend.Font.Size = 12
+//   kv.save_png(chart, "chart.png")
+//
+// Failures of the chart raise kivplot.Error (code, description, source); unknown names raise
+// AttributeError, wrong arguments TypeError or OverflowError.
+#include <pybind11/eval.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "automation/adapter.h"
+#include "automation/typelib.h"
+#include "control/register_all.h"
+#include "control/tchart.h"
+#include "platform/com/dispatch.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/image/image.h"
+
+namespace py = pybind11;
+
+namespace kiv::python {
+
+namespace {
+
+using com::ComPtr;
+using com::Variant;
+
+py::module_* theModule = nullptr;
+
+struct Dispatch {
+  ComPtr<com::IDispatch> object;
+};
+
+// A method or an indexed property bound to its object.
+struct Member {
+  ComPtr<com::IDispatch> object;
+  const com::FuncDesc* desc;
+};
+
+[[noreturn]] void RaiseKivError(com::HRESULT code, const std::string& description,
+                                const std::string& source) {
+  py::object error = theModule->attr("Error")(code, description, source);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+  throw py::error_already_set();
+}
+
+std::string Hex(com::HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+// ---- Values ---------------------------------------------------------------------------------
+
+py::object ToPython(const Variant& v);
+
+py::object ArrayToPython(const com::SafeArray& a) {
+  if (a.ElementType() == com::VT_UI1) {
+    const auto bytes = a.Bytes();
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  py::list out;
+  for (std::size_t i = 0; i < a.Count(); ++i) out.append(ToPython(a.At(i)));
+  return out;
+}
+
+py::object ToPython(const Variant& v) {
+  if (v.IsArray()) return v.RawArray() ? ArrayToPython(*v.RawArray()) : py::none();
+  switch (v.Type()) {
+    case com::VT_EMPTY:
+    case com::VT_NULL:
+      return py::none();
+    case com::VT_BOOL:
+      return py::bool_(v.RawInt() != 0);
+    case com::VT_R4:
+    case com::VT_R8:
+    case com::VT_DATE:
+      return py::float_(v.RawReal());
+    case com::VT_BSTR:
+      return py::str(v.ToString());
+    case com::VT_DISPATCH:
+      if (!v.RawDispatch()) return py::none();
+      return py::cast(Dispatch{ComPtr<com::IDispatch>(v.RawDispatch())});
+    case com::VT_UI8:
+      return py::int_(static_cast<std::uint64_t>(v.RawInt()));
+    default:
+      if (v.Type() == (com::VT_BYREF | com::VT_VARIANT)) return ToPython(*v.RawRef());
+      return py::int_(v.RawInt());
+  }
+}
+
+Variant FromPython(py::handle h) {
+  if (h.is_none()) return Variant();
+  if (py::isinstance<py::bool_>(h)) return Variant(h.cast<bool>());
+  if (py::isinstance<py::int_>(h)) {
+    const auto value = h.cast<long long>();  // OverflowError beyond 64 bits
+    if (value >= INT32_MIN && value <= INT32_MAX) return Variant(static_cast<std::int32_t>(value));
+    return Variant::Of(com::VT_I8, value);
+  }
+  if (py::isinstance<py::float_>(h)) return Variant(h.cast<double>());
+  if (py::isinstance<py::str>(h)) return Variant(h.cast<std::string>());
+  if (py::isinstance<Dispatch>(h)) return Variant(h.cast<Dispatch&>().object.Get());
+  if (py::isinstance<py::bytes>(h) || py::isinstance<py::bytearray>(h)) {
+    const std::string bytes = py::isinstance<py::bytes>(h)
+                                  ? std::string(h.cast<py::bytes>())
+                                  : std::string(py::reinterpret_borrow<py::bytearray>(h));
+    return Variant(
+        com::SafeArray::FromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+  }
+  if (py::isinstance<py::sequence>(h) || py::hasattr(h, "__iter__")) {
+    std::vector<Variant> items;
+    bool numbers = true;
+    for (py::handle item : h) {
+      items.push_back(FromPython(item));
+      const com::VarType t = items.back().Type();
+      numbers = numbers && (t == com::VT_I4 || t == com::VT_I8 || t == com::VT_R8);
+    }
+    com::SafeArray a = com::SafeArray::Vector(numbers ? com::VT_R8 : com::VT_VARIANT,
+                                              static_cast<std::uint32_t>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) a.SetAt(i, items[i]);
+    return Variant(std::move(a));
+  }
+  throw py::type_error("kivplot cannot pass a value of type " +
+                       std::string(py::str(h.get_type().attr("__name__"))));
+}
+
+// ---- Calls ----------------------------------------------------------------------------------
+
+const com::FuncDesc& Find(const Dispatch& d, const std::string& name) {
+  com::DISPID id = 0;
+  const com::TypeInfo* type = d.object->GetTypeInfo();
+  if (!type || com::Failed(d.object->GetIDsOfNames(name, &id)))
+    throw py::attribute_error("'" + (type ? type->Name : std::string("object")) + "' has no member '" + name +
+                              "'");
+  return *type->FindId(id);
+}
+
+py::object Invoke(com::IDispatch* object, const com::FuncDesc& f, std::uint16_t kind,
+                  std::vector<Variant> args) {
+  Variant result;
+  com::ExcepInfo excep;
+  std::uint32_t argErr = 0;
+  const com::HRESULT hr = object->Invoke(f.Id, kind, args, &result, &excep, &argErr);
+  if (com::Succeeded(hr)) return ToPython(result);
+  const std::string member = f.Name;
+  switch (hr) {
+    case com::DISP_E_EXCEPTION:
+      RaiseKivError(com::Failed(excep.Code) ? excep.Code : com::E_UNEXPECTED, excep.Description,
+                    excep.Source);
+    case com::DISP_E_MEMBERNOTFOUND:
+      throw py::attribute_error(
+          member + (kind & com::DISPATCH_PROPERTYPUT ? " cannot be written" : " cannot be read"));
+    case com::DISP_E_BADPARAMCOUNT:
+      throw py::type_error(member + ": wrong number of arguments");
+    case com::DISP_E_PARAMNOTOPTIONAL:
+      throw py::type_error(member + ": a required argument is missing");
+    case com::DISP_E_TYPEMISMATCH:
+      throw py::type_error(member + ": argument " + std::to_string(argErr + 1) + " has the wrong type");
+    case com::DISP_E_OVERFLOW:
+      throw py::value_error(member + ": argument " + std::to_string(argErr + 1) + " is out of range");
+    default:
+      RaiseKivError(hr, member + " failed with status " + Hex(hr), "");
+  }
+}
+
+std::vector<Variant> Arguments(const py::args& args) {
+  std::vector<Variant> out;
+  for (py::handle a : args) out.push_back(FromPython(a));
+  return out;
+}
+
+std::vector<Variant> Index(const py::object& key) {
+  std::vector<Variant> out;
+  if (py::isinstance<py::tuple>(key)) {
+    for (py::handle k : key) out.push_back(FromPython(k));
+  } else {
+    out.push_back(FromPython(key));
+  }
+  return out;
+}
+
+py::object GetAttribute(const Dispatch& d, const std::string& name) {
+  const com::FuncDesc& f = Find(d, name);
+  if (f.IsProperty() && f.Params.empty()) {
+    if (!f.CanGet()) throw py::attribute_error(name + " cannot be read");
+    return Invoke(d.object.Get(), f, com::DISPATCH_PROPERTYGET, {});
+  }
+  return py::cast(Member{d.object, &f});
+}
+
+void SetAttribute(const Dispatch& d, const std::string& name, const py::object& value) {
+  const com::FuncDesc& f = Find(d, name);
+  if (!f.IsProperty() || !f.CanPut()) throw py::attribute_error(name + " cannot be written");
+  if (!f.Params.empty()) throw py::type_error(name + " takes an index: use " + name + "[index] = value");
+  Invoke(d.object.Get(), f, com::DISPATCH_PROPERTYPUT, {FromPython(value)});
+}
+
+std::string Signature(const com::FuncDesc& f) { return com::PrintMember(f); }
+
+// ---- The chart ------------------------------------------------------------------------------
+
+TTChart& ControlOf(const Dispatch& d) {
+  void* out = nullptr;
+  if (!d.object || com::Failed(d.object->QueryInterface(ITChart::InterfaceId, &out)))
+    throw py::type_error("not a kivplot chart");
+  auto* chart = static_cast<ITChart*>(out);
+  chart->Release();  // the caller's reference keeps it alive
+  return static_cast<TTChart&>(*chart);
+}
+
+Dispatch NewChart(int width, int height) {
+  auto control = com::MakeCom<TTChart>();
+  control->Chart().SetBounds(0, 0, width, height);
+  return Dispatch{ComPtr<com::IDispatch>(static_cast<ITChart*>(control.Get()))};
+}
+
+void SavePng(const Dispatch& chart, const std::string& fileName) {
+  TChartChart& c = ControlOf(chart).Chart();
+  try {
+    const auto bitmap = c.CreateBitmap(c.Color(), {0, 0, c.Width(), c.Height()});
+    image::WritePng(*bitmap, fileName);
+  } catch (const std::exception& e) {
+    RaiseKivError(com::E_FAIL, e.what(), "kivplot");
+  }
+}
+
+}  // namespace
+
+}  // namespace kiv::python
+
+PYBIND11_MODULE(kivplot, m) {
+  using namespace kiv::python;
+  namespace com = kiv::com;
+  theModule = new py::module_(m);  // kept for the life of the process
+  kiv::RegisterAll();
+
+  m.doc() = "Charts through the kivplot object model";
+  py::exec(R"py(
+class Error(Exception):
+    """A failure reported by the chart: its status code, message and the interface that failed."""
+    def __init__(self, code, description, source=""):
+        super().__init__(code, description)
+        self.code = code
+        self.description = description
+        self.source = source
+    def __str__(self):
+        return "%s (status 0x%08X)" % (self.description, self.code & 0xFFFFFFFF)
+)py",
+           m.attr("__dict__"));
+
+  py::class_<Dispatch>(m, "Dispatch", "An object of the chart: its members are those of its interface")
+      .def("__getattr__", &GetAttribute)
+      .def("__setattr__", &SetAttribute)
+      .def("__dir__",
+           [](const Dispatch& d) {
+             py::list names;
+             if (const com::TypeInfo* t = d.object->GetTypeInfo())
+               for (const com::FuncDesc* f : t->AllMembers()) names.append(f->Name);
+             return names;
+           })
+      .def("__repr__", [](const Dispatch& d) {
+        const com::TypeInfo* t = d.object->GetTypeInfo();
+        return "<" + (t ? t->Name : std::string("IDispatch")) + ">";
+      });
+
+  py::class_<Member>(m, "Member", "A method, or a property that takes an index")
+      .def("__call__",
+           [](const Member& mb, const py::args& args) {
+             const std::uint16_t kind =
+                 mb.desc->IsProperty() ? com::DISPATCH_PROPERTYGET : com::DISPATCH_METHOD;
+             return Invoke(mb.object.Get(), *mb.desc, kind, Arguments(args));
+           })
+      .def("__getitem__",
+           [](const Member& mb, const py::object& key) {
+             if (!mb.desc->IsProperty()) throw py::type_error(mb.desc->Name + " is a method");
+             return Invoke(mb.object.Get(), *mb.desc, com::DISPATCH_PROPERTYGET, Index(key));
+           })
+      .def("__setitem__",
+           [](const Member& mb, const py::object& key, const py::object& value) {
+             if (!mb.desc->IsProperty() || !mb.desc->CanPut())
+               throw py::attribute_error(mb.desc->Name + " cannot be written");
+             std::vector<kiv::com::Variant> args = Index(key);
+             args.push_back(FromPython(value));
+             Invoke(mb.object.Get(), *mb.desc, com::DISPATCH_PROPERTYPUT, std::move(args));
+           })
+      .def_property_readonly("__doc__", [](const Member& mb) { return Signature(*mb.desc); })
+      .def("__repr__", [](const Member& mb) { return "<member " + Signature(*mb.desc) + ">"; });
+
+  // The enumerations: each value as a module constant, and each enumeration as a namespace.
+  py::object ns = py::module_::import("types").attr("SimpleNamespace");
+  for (const com::EnumDesc& e : kiv::automation::Library().Enums) {
+    py::dict values;
+    for (const auto& [name, value] : e.Values) {
+      values[py::str(name)] = value;
+      if (!py::hasattr(m, name.c_str())) m.attr(name.c_str()) = value;
+    }
+    m.attr(e.Name.c_str()) = ns(**values);
+  }
+
+  m.def("Chart", &NewChart, py::arg("width") = 400, py::arg("height") = 250,
+        "A new chart control (ITChart) with a chart of the given size in pixels");
+  m.def("save_png", &SavePng, py::arg("chart"), py::arg("filename"), "Draws the chart into a PNG file");
+}
