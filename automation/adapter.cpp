@@ -288,6 +288,7 @@ TAdapterPlace TAdapterPlace::Of(TComponent& anchor) {
   TAdapterPlace p;
   p.Anchor = &anchor;
   p.Alive = anchor.LivenessToken();
+  p.AnchorName = anchor.Name().empty() ? anchor.ClassName() : anchor.Name();
   return p;
 }
 
@@ -298,9 +299,8 @@ TAdapterPlace TAdapterPlace::Child(TPathStep step) const {
 }
 
 std::string TAdapterPlace::Describe() const {
-  std::string out;
+  std::string out = AnchorName;
   if (!Alive.expired() && Anchor) out = Anchor->Name().empty() ? Anchor->ClassName() : Anchor->Name();
-  if (out.empty()) out = "an adapter";
   for (const TPathStep& s : Path) {
     out += '.';
     out += s.Name;

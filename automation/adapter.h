@@ -50,6 +50,7 @@ struct TPathStep {
 struct TAdapterPlace {
   TComponent* Anchor = nullptr;
   std::weak_ptr<const void> Alive;
+  std::string AnchorName;  // the component's name (or class) when the adapter was made
   std::vector<TPathStep> Path;
 
   static TAdapterPlace Of(TComponent& anchor);
