@@ -36,6 +36,14 @@ constexpr TParam kDraw[] = {{"DC", com::VT_I4},
 constexpr TParam kRect[] = {
     {"Left", com::VT_I4}, {"Top", com::VT_I4}, {"Right", com::VT_I4}, {"Bottom", com::VT_I4}};
 constexpr TParam kIndex[] = {{"Index", com::VT_I4}};
+constexpr TParam kSeriesClass[] = {{"SeriesClass", com::VT_I4, "ESeriesClass"}};
+constexpr TParam kIndexClass[] = {{"Index", com::VT_I4}, {"SeriesClass", com::VT_I4, "ESeriesClass"}};
+constexpr TParam kTwoIndexes[] = {{"Index1", com::VT_I4}, {"Index2", com::VT_I4}};
+constexpr TParam kCheckBack[] = {{"CheckBackground", com::VT_BOOL}};
+constexpr TParam kColorCheckBack[] = {{"Color", com::VT_I4}, {"CheckBackground", com::VT_BOOL}};
+constexpr TParam kStep[] = {{"Step", com::VT_I4, "EDateTimeStep"}};
+constexpr TParam kAxis[] = {{"Axis", com::VT_I4, "EAxisType"}};
+constexpr TParam kEditorIndex[] = {{"SeriesIndex", com::VT_I4, nullptr, "-1"}};
 
 constexpr TMember kITChartRows[] = {
     automation::Method("Draw", DrawByHandle, kDraw),
@@ -58,6 +66,22 @@ constexpr TMember kITChartRows[] = {
     VtProperty<&ITChart::get_Top, &ITChart::put_Top>("Top", com::VT_I4),
     VtProperty<&ITChart::get_Width, &ITChart::put_Width>("Width", com::VT_I4),
     VtProperty<&ITChart::get_Height, &ITChart::put_Height>("Height", com::VT_I4),
+    VtMethod<&ITChart::AddSeries>("AddSeries", kSeriesClass, com::VT_I4),
+    VtMethod<&ITChart::ChangeSeriesType>("ChangeSeriesType", kIndexClass),
+    VtMethod<&ITChart::CloneSeries>("CloneSeries", kIndex, com::VT_I4),
+    VtMethod<&ITChart::ExchangeSeries>("ExchangeSeries", kTwoIndexes),
+    VtMethod<&ITChart::RemoveSeries>("RemoveSeries", kIndex),
+    VtMethod<&ITChart::RemoveAllSeries>("RemoveAllSeries"),
+    VtMethod<&ITChart::ClearChart>("ClearChart"),
+    VtMethod<&ITChart::RefreshData>("RefreshData"),
+    VtMethod<&ITChart::GetFreeSeriesColor>("GetFreeSeriesColor", kCheckBack, com::VT_I4),
+    VtMethod<&ITChart::IsFreeSeriesColor>("IsFreeSeriesColor", kColorCheckBack, com::VT_BOOL),
+    VtMethod<&ITChart::GetDateTimeStep>("GetDateTimeStep", kStep, com::VT_R8),
+    VtMethod<&ITChart::GetLabelsSeries>("GetLabelsSeries", kAxis, com::VT_DISPATCH, "ISeries"),
+    VtMethod<&ITChart::SeriesTitleLegend>("SeriesTitleLegend", kIndex, com::VT_BSTR),
+    VtMethod<&ITChart::ShowEditor>("ShowEditor", kEditorIndex),
+    VtMethod<&ITChart::EditOneSeries>("EditOneSeries", kIndex),
+    VtProperty<&ITChart::get_SeriesCount>("SeriesCount", com::VT_I4),
     VtProperty<&ITChart::get_Aspect>("Aspect", com::VT_DISPATCH, "IAspect"),
     VtProperty<&ITChart::get_Axis>("Axis", com::VT_DISPATCH, "IAxes"),
     VtProperty<&ITChart::get_Footer>("Footer", com::VT_DISPATCH, "ITitles"),

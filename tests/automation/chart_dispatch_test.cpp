@@ -6,12 +6,12 @@
 
 #include "automation/adapter.h"
 #include "control/tchart.h"
+#include "engine/axis.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/guarded.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
-#include "engine/axis.h"
 #include "series/line.h"
 
 namespace kiv {
@@ -156,8 +156,8 @@ TEST_F(ChartDispatch, SubObjectGettersAnswerTheirInterfaces) {
     const char* interfaceName;
   };
   const Case cases[] = {
-      {"Aspect", "IAspect"}, {"Axis", "IAxes"},   {"Footer", "ITitles"},    {"Frame", "IPen"},
-      {"Header", "ITitles"}, {"Legend", "ILegend"}, {"Page", "IPage"},      {"Panel", "IPanel"},
+      {"Aspect", "IAspect"}, {"Axis", "IAxes"},        {"Footer", "ITitles"},    {"Frame", "IPen"},
+      {"Header", "ITitles"}, {"Legend", "ILegend"},    {"Page", "IPage"},        {"Panel", "IPanel"},
       {"Scroll", "IScroll"}, {"SubFooter", "ITitles"}, {"SubHeader", "ITitles"}, {"Walls", "IWalls"},
       {"Zoom", "IZoom"},
   };
@@ -229,8 +229,11 @@ TEST_F(ChartDispatch, CallingConventionFailures) {
       {"Series", com::DISPATCH_PROPERTYGET, {}, com::DISP_E_BADPARAMCOUNT, 0},
       {"Series", com::DISPATCH_PROPERTYGET, {Variant::Missing()}, com::DISP_E_PARAMNOTOPTIONAL, 0},
       {"Width", com::DISPATCH_PROPERTYGET, {Variant(1)}, com::DISP_E_BADPARAMCOUNT, 0},
-      {"ChartRect", com::DISPATCH_METHOD, {Variant(1), Variant(2), Variant("x"), Variant(4)},
-       com::DISP_E_TYPEMISMATCH, 2},
+      {"ChartRect",
+       com::DISPATCH_METHOD,
+       {Variant(1), Variant(2), Variant("x"), Variant(4)},
+       com::DISP_E_TYPEMISMATCH,
+       2},
       {"Cursor", com::DISPATCH_PROPERTYPUT, {Variant(70000)}, com::DISP_E_OVERFLOW, 0},
   };
   for (const Case& c : cases) {
@@ -243,6 +246,57 @@ TEST_F(ChartDispatch, CallingConventionFailures) {
   EXPECT_EQ(chart_.Object()->GetIDsOfNames("autorepaint", &id), com::S_OK);
   EXPECT_EQ(chart_.Object()->Invoke(9999, com::DISPATCH_METHOD, {}, nullptr, nullptr, nullptr),
             com::DISP_E_MEMBERNOTFOUND);
+}
+
+TEST_F(ChartDispatch, ChartLevelOperations) {
+  EXPECT_EQ(chart_.Call("AddSeries", 0).ToI4(), 0);  // scLine
+  EXPECT_EQ(chart_.Call("AddSeries", 4).ToI4(), 1);  // scPoint
+  EXPECT_EQ(chart_.Get("SeriesCount").ToI4(), 2);
+  EXPECT_EQ(control_->Chart().Series(0)->Name(), "Series0");
+  EXPECT_EQ(Disp(chart_.Get("Series", 1)).Get("Name").ToString(), "Series1");
+
+  // A kind out of range, or one this library does not build, fails and adds nothing.
+  struct Bad {
+    int kind;
+    const char* message;
+  };
+  for (const Bad& b : {Bad{99, "List index out of bounds (99)"}, Bad{-1, "List index out of bounds (-1)"},
+                       Bad{1, "Class TBarSeries not found"}}) {
+    const Failure f = Call(chart_, "AddSeries", com::DISPATCH_METHOD, {Variant(b.kind)});
+    EXPECT_EQ(f.status, com::DISP_E_EXCEPTION) << b.kind;
+    EXPECT_EQ(f.excep.Code, com::E_UNEXPECTED) << b.kind;
+    EXPECT_EQ(f.excep.Description, b.message);
+    EXPECT_EQ(control_->Chart().SeriesCount(), 2) << b.kind;
+  }
+  const Failure change = Call(chart_, "ChangeSeriesType", com::DISPATCH_METHOD, {Variant(0), Variant(99)});
+  EXPECT_EQ(change.status, com::DISP_E_EXCEPTION);
+  EXPECT_EQ(std::string(control_->Chart().Series(0)->ClassName()), "TLineSeries");
+
+  chart_.Call("ChangeSeriesType", 0, 3);  // scArea
+  EXPECT_EQ(std::string(control_->Chart().Series(0)->ClassName()), "TAreaSeries");
+  Disp(chart_.Get("Series", 1)).Call("AddXY", 1.0, 2.0);
+  EXPECT_EQ(chart_.Call("CloneSeries", 1).ToI4(), 2);
+  EXPECT_EQ(Disp(chart_.Get("Series", 2)).Get("Count").ToI4(), 1);
+  chart_.Call("ExchangeSeries", 0, 2);
+  EXPECT_EQ(std::string(control_->Chart().Series(2)->ClassName()), "TAreaSeries");
+  EXPECT_EQ(chart_.Call("SeriesTitleLegend", 2).ToString(), "Series0");
+
+  // The labels series comes back as a series adapter; none is a null object.
+  Disp labels = chart_.Call("GetLabelsSeries", 3);  // atBottom
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(labels.Type()->Name, "ISeries");
+  EXPECT_EQ(chart_.Call("GetDateTimeStep", 15).ToR8(), 0.5);  // dtOneDay: a plain index
+  const Variant free = chart_.Call("IsFreeSeriesColor", 0x123456, true);
+  EXPECT_EQ(free.Type(), com::VT_BOOL);
+  EXPECT_EQ(free.RawInt(), -1);
+
+  chart_.Call("RemoveSeries", 0);
+  EXPECT_EQ(chart_.Get("SeriesCount").ToI4(), 2);
+  const Failure remove = Call(chart_, "RemoveSeries", com::DISPATCH_METHOD, {Variant(2)});
+  EXPECT_EQ(remove.excep.Description, "List index out of bounds (2)");
+  chart_.Call("ClearChart");
+  EXPECT_EQ(chart_.Get("SeriesCount").ToI4(), 0);
+  EXPECT_FALSE(Disp(chart_.Call("GetLabelsSeries", 0)));
 }
 
 TEST_F(ChartDispatch, MousePositionAndDraw) {

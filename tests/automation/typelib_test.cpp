@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -16,6 +17,14 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/guarded.h"
 #include "series/line.h"
+
+namespace kiv::com {
+// Readable values in failure messages.
+void PrintTo(const Variant& v, std::ostream* os) {
+  *os << VarTypeName(v.Type());
+  if (!v.IsArray() && v.Type() != VT_DISPATCH && v.Type() != VT_EMPTY) *os << " " << v.ToString();
+}
+}  // namespace kiv::com
 
 namespace kiv::automation {
 namespace {
@@ -68,15 +77,18 @@ TEST_F(TypeLibraryTest, EveryMemberResolvesByNameAndNumber) {
         EXPECT_NE(lib.FindEnum(f->ResultTypeName), nullptr) << where << " takes " << f->ResultTypeName;
       }
       for (const com::ParamDesc& p : f->Params) {
-        if (!p.TypeName.empty())
+        if (!p.TypeName.empty()) {
           EXPECT_TRUE(lib.FindEnum(p.TypeName) || lib.FindInterface(p.TypeName))
               << where << "(" << p.Name << ")";
+        }
       }
     }
     // Every row of the definition is a member: an alias or property row that names nothing in
     // its class would be missing here.
     for (const TMember& row : iface->Def->Members) {
-      if (row.Bind != TBind::Exclude) EXPECT_NE(t.Find(row.Name), nullptr) << t.Name << "." << row.Name;
+      if (row.Bind != TBind::Exclude) {
+        EXPECT_NE(t.Find(row.Name), nullptr) << t.Name << "." << row.Name;
+      }
     }
   }
   for (const TClassInterface& ci : ClassInterfaces()) {
@@ -157,7 +169,9 @@ std::map<std::string, Disp> ReachableAdapters(const Disp& root) {
   while (!pending.empty()) {
     Disp d = pending.front();
     pending.erase(pending.begin());
-    if (!found.emplace(d.Type()->Name, d).second) continue;
+    if (found.count(d.Type()->Name)) continue;
+    // The adapter also serves the interfaces its own extends.
+    for (const com::TypeInfo* t = d.Type(); t; t = t->Base) found.emplace(t->Name, d);
     for (const com::FuncDesc* f : d.Type()->AllMembers()) {
       if (!f->CanGet() || !f->Params.empty() || f->Result != com::VT_DISPATCH) continue;
       Disp child;
@@ -198,6 +212,11 @@ TEST_F(TypeLibraryTest, EveryDerivedPropertyCarriesAValueThroughInvoke) {
   auto control = com::MakeCom<TTChart>();
   auto* line = static_cast<TLineSeries*>(control->Chart().AddSeries(TLineSeries::Info));
   for (int i = 0; i < 5; ++i) line->AddXY(i, i * i);
+  control->Chart().SetMaxPointsPerPage(2);  // three pages, so that the current page can move
+  // Properties whose value the engine ties to state this chart does not have.
+  const std::set<std::string> tied = {
+      "IPanel.BackImageTransp",  // belongs to the back image's graphic: there is none
+  };
   Disp chart(static_cast<ITChart*>(control.Get()));
   std::map<std::string, Disp> adapters = ReachableAdapters(chart);
   adapters.emplace("ISeries", chart.Get("Series", 0));
@@ -216,6 +235,7 @@ TEST_F(TypeLibraryTest, EveryDerivedPropertyCarriesAValueThroughInvoke) {
       const com::FuncDesc& f = *m.Desc;
       if ((m.Row && m.Row->Bind != TBind::Property) || !f.CanPut()) continue;
       const std::string where = iface->Type.Name + "." + f.Name;
+      if (tied.count(where)) continue;
       const Variant old = d.Get(f.Name);
       bool carried = false;
       for (const Variant& value : OtherValues(f, old)) {
@@ -224,16 +244,15 @@ TEST_F(TypeLibraryTest, EveryDerivedPropertyCarriesAValueThroughInvoke) {
         } catch (const com::ComError&) {
           continue;  // refused by the engine's own checks: try the next value
         }
+        // A value the engine rounds (a font height follows its point size) is not carried:
+        // the next one may be.
         const Variant back = d.Get(f.Name);
-        if (f.Result == com::VT_DISPATCH) {
-          EXPECT_NE(back.ToDispatch(), nullptr) << where;
-        } else {
-          EXPECT_EQ(back, value) << where;
+        if (f.Result == com::VT_DISPATCH ? back.ToDispatch() != nullptr : back == value) {
+          carried = true;
+          break;
         }
-        carried = true;
-        break;
       }
-      EXPECT_TRUE(carried) << where << " accepted no other value";
+      EXPECT_TRUE(carried) << where << " carried no other value";
       d.Put(f.Name, old);
       EXPECT_EQ(f.Result == com::VT_DISPATCH || d.Get(f.Name) == old, true) << where << " was not restored";
       ++checked;

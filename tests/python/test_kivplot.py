@@ -51,12 +51,12 @@ class Pictures(unittest.TestCase):
         chart.Header.Text = "Two series"
         chart.Panel.Color = 0xFFFFFF
         chart.Aspect.View3D = False
-        bars = chart.Series(chart.AddSeries(kv.scBar))
+        area = chart.Series(chart.AddSeries(kv.scArea))
         line = chart.Series(chart.AddSeries(kv.scLine))
         for x, y in enumerate([3, 5, 4, 6, 7]):
-            bars.AddXY(x, y, "", kv.clKivColor)
+            area.AddXY(x, y, "", kv.clKivColor)
             line.AddXY(x, y - 1)
-        bars.Color = 0x0000FF  # red, as 0x00BBGGRR
+        area.Color = 0x0000FF  # red, as 0x00BBGGRR
         line.Color = 0xFF0000  # blue
         self.assertEqual(chart.SeriesCount, 2)
 
@@ -69,7 +69,7 @@ class Pictures(unittest.TestCase):
             rgb = picture.convert("RGB")
             width, height = rgb.size
             colours = {rgb.getpixel((x, y)) for x in range(width) for y in range(height)}
-            self.assertIn((255, 0, 0), colours)  # the bars
+            self.assertIn((255, 0, 0), colours)  # the area
             self.assertIn((0, 0, 255), colours)  # the line
             self.assertEqual(rgb.getpixel((2, 2)), (255, 255, 255))  # the panel
 
