@@ -42,6 +42,27 @@ class ValuesAndMembers(unittest.TestCase):
         self.assertEqual(caught.exception.code & 0xFFFFFFFF, 0x8000FFFF)
         self.assertEqual(caught.exception.description, "List index out of bounds (0)")
 
+    def test_chart_level_operations_and_series_adapters(self):
+        chart = self.chart
+        self.assertEqual(chart.AddSeries(kv.scLine), 0)
+        with self.assertRaises(kv.Error) as caught:
+            chart.AddSeries(99)  # no such kind: nothing is added
+        self.assertEqual(caught.exception.description, "List index out of bounds (99)")
+        self.assertEqual(chart.SeriesCount, 1)
+        first, second = chart.Series(0), chart.aSeries(0)
+        first.Title = "renamed"
+        self.assertEqual(second.Title, "renamed")  # two adapters, one series
+        second.AddXY(1, 2)
+        self.assertEqual(first.Count, 1)
+        self.assertEqual(first.PointValue[0], 2)
+        first.PointValue[0] = 5.5
+        self.assertEqual(second.YValues.Value[0], 5.5)
+        chart.RemoveSeries(0)
+        with self.assertRaises(kv.Error) as caught:
+            first.Title  # its series is gone
+        self.assertEqual(caught.exception.code & 0xFFFFFFFF, 0x80010108)
+        self.assertTrue(caught.exception.description.startswith("The object behind "))
+
 
 class Pictures(unittest.TestCase):
     def test_two_series_chart_as_png(self):
