@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "automation/adapter.h"
 #include "control/tchart.h"
@@ -260,8 +261,15 @@ TEST_F(ChartDispatch, ChartLevelOperations) {
     int kind;
     const char* message;
   };
-  for (const Bad& b : {Bad{99, "List index out of bounds (99)"}, Bad{-1, "List index out of bounds (-1)"},
-                       Bad{1, "Class TBarSeries not found"}}) {
+  std::vector<Bad> bad{{99, "List index out of bounds (99)"}, {-1, "List index out of bounds (-1)"}};
+  std::string notBuilt;  // the first kind this library does not build yet, if any
+  for (int k = scLine; k <= scTower && notBuilt.empty(); ++k) {
+    if (FindClass(SeriesClassNames[k]) == nullptr) {
+      notBuilt = std::string("Class ") + SeriesClassNames[k] + " not found";
+      bad.push_back({k, notBuilt.c_str()});
+    }
+  }
+  for (const Bad& b : bad) {
     const Failure f = Call(chart_, "AddSeries", com::DISPATCH_METHOD, {Variant(b.kind)});
     EXPECT_EQ(f.status, com::DISP_E_EXCEPTION) << b.kind;
     EXPECT_EQ(f.excep.Code, com::E_UNEXPECTED) << b.kind;
