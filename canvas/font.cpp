@@ -29,14 +29,16 @@ namespace {
 using F = TKivFont;
 
 constexpr TPropInfo kFontProps[] = {
-    prop::Color<F, &F::Color, &F::SetColor>("Color").WithStored(prop::Stored<F, &F::IsColorStored>),
-    prop::String<F, &F::Name, &F::SetName>("Name").WithStored(prop::Stored<F, &F::IsNameStored>),
-    prop::Int<F, &F::Height, &F::SetHeight>("Height").WithStored(StoredNever),
-    prop::Int<F, &F::Size, &F::SetSize>("Size").WithStored(prop::Stored<F, &F::IsSizeStored>),
+    prop::Color<F, &F::Color, &F::SetColor>("Color").WithOwnerDefault(prop::DefaultOf<F, &F::DefaultColor>),
+    // The default name is the system's (DefaultFontName), known only at run time.
+    prop::String<F, &F::Name, &F::SetName>("Name").WithoutDefault().WithStored(
+        prop::Stored<F, &F::IsNameStored>),
+    // The size in pixels: another name of Size.
+    prop::Int<F, &F::Height, &F::SetHeight>("Height").WithStored(StoredNever).WithoutAssign(),
+    prop::Int<F, &F::Size, &F::SetSize>("Size").WithOwnerDefault(prop::DefaultOf<F, &F::DefaultSize>),
     prop::Int<F, &F::Charset, &F::SetCharset>("Charset", DefaultCharset).WithIdents(TIntegerIdents::Charset),
     prop::SetOf<F, &F::Style, &F::SetStyle>("Style", FontStyleNames, 0)
-        .WithoutDefault()
-        .WithStored(prop::Stored<F, &F::IsStyleStored>),
+        .WithOwnerDefault(prop::DefaultOf<F, &F::DefaultStyle>),
     prop::Int<F, &F::InterCharSize, &F::SetInterCharSize>("InterCharSize", 0),
     prop::Object<F, &F::OutLine, &F::SetOutLine, &F::PeekOutLine>("OutLine", TChartHiddenPen::Info),
     prop::Object<F, &F::Shadow, &F::SetShadow, &F::PeekShadow>("Shadow", TKivShadow::Info),

@@ -91,10 +91,7 @@ class TKivFont : public TNotifyPersistent {
     defaultSize_ = v;
     SetSize(v);
   }
-  bool IsColorStored() const { return color_ != defaultColor_; }
   bool IsNameStored() const { return name_ != DefaultFontName; }
-  bool IsSizeStored() const { return size_ != defaultSize_; }
-  bool IsStyleStored() const { return style_ != defaultStyle_; }
 
   void Assign(const TPersistent& source) override;
 

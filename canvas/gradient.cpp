@@ -16,9 +16,12 @@ using FG = TKivFontGradient;
 
 constexpr TPropInfo kGradientProps[] = {
     prop::Bool<G, &G::Visible, &G::SetVisible>("Visible", false),
-    prop::Enum<G, &G::Direction, &G::SetDirection>("Direction", GradientDirectionNames, gdTopBottom),
-    prop::Color<G, &G::StartColor, &G::SetStartColor>("StartColor", clWhite),
-    prop::Color<G, &G::EndColor, &G::SetEndColor>("EndColor", clYellow),
+    prop::Enum<G, &G::Direction, &G::SetDirection>("Direction", GradientDirectionNames)
+        .WithOwnerDefault(prop::DefaultOf<G, &G::DefaultDirection>),
+    prop::Color<G, &G::StartColor, &G::SetStartColor>("StartColor")
+        .WithOwnerDefault(prop::DefaultOf<G, &G::DefaultStartColor>),
+    prop::Color<G, &G::EndColor, &G::SetEndColor>("EndColor")
+        .WithOwnerDefault(prop::DefaultOf<G, &G::DefaultEndColor>),
     prop::Color<G, &G::MidColor, &G::SetMidColor>("MidColor", clNone),
     prop::Int<G, &G::Balance, &G::SetBalance>("Balance", 50),
     prop::Int<G, &G::RadialX, &G::SetRadialX>("RadialX", 0),

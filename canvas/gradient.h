@@ -86,6 +86,25 @@ class TCustomKivGradient : public TNotifyPersistent {
   int RadialY() const { return radialY_; }
   void SetRadialY(int v) { Store(radialY_, v); }
 
+  // The values that decide what is stored; an owner whose gradient starts with other values
+  // (a legend's runs right to left from silver to white) sets them here, which also sets the
+  // values. Assign copies the values, not these.
+  TGradientDirection DefaultDirection() const { return defaultDirection_; }
+  void SetDefaultDirection(TGradientDirection v) {
+    defaultDirection_ = v;
+    SetDirection(v);
+  }
+  TColor DefaultStartColor() const { return defaultStartColor_; }
+  void SetDefaultStartColor(TColor v) {
+    defaultStartColor_ = v;
+    SetStartColor(v);
+  }
+  TColor DefaultEndColor() const { return defaultEndColor_; }
+  void SetDefaultEndColor(TColor v) {
+    defaultEndColor_ = v;
+    SetEndColor(v);
+  }
+
   // Fills the rectangle; a corner size above 0 clips to the rounded rectangle first.
   void Draw(TGradientSink& sink, const TRect& r, int cornerSize = 0) const;
   // Fills the polygon of four projected points: clips to it and fills its bounding rectangle.
@@ -104,6 +123,9 @@ class TCustomKivGradient : public TNotifyPersistent {
   int balance_ = 50;
   int radialX_ = 0;
   int radialY_ = 0;
+  TGradientDirection defaultDirection_ = gdTopBottom;
+  TColor defaultStartColor_ = clWhite;
+  TColor defaultEndColor_ = clYellow;
 
   friend void GradientFill(TGradientSink&, TRect, TColor, TColor, TGradientDirection, int);
 };

@@ -19,10 +19,11 @@ constexpr TPropInfo kPenProps[] = {
     WidthProp(1),
     StyleProp(psSolid),
     prop::Enum<P, &P::Mode, &P::SetMode>("Mode", PenModeNames, pmCopy),
-    prop::Bool<P, &P::Visible, &P::SetVisible>("Visible").WithStored(prop::Stored<P, &P::IsVisibleStored>),
+    prop::Bool<P, &P::Visible, &P::SetVisible>("Visible").WithOwnerDefault(
+        prop::DefaultOf<P, &P::DefaultVisible>),
     prop::Bool<P, &P::SmallDots, &P::SetSmallDots>("SmallDots", false),
     prop::Enum<P, &P::EndStyle, &P::SetEndStyle>("EndStyle", PenEndStyleNames)
-        .WithStored(prop::Stored<P, &P::IsEndStyleStored>),
+        .WithOwnerDefault(prop::DefaultOf<P, &P::DefaultEndStyle>),
 };
 constexpr TPropInfo kDottedGrayProps[] = {ColorProp(clGray), StyleProp(psDot)};
 constexpr TPropInfo kDarkGrayProps[] = {ColorProp(clGray)};

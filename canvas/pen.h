@@ -84,8 +84,6 @@ class TChartPen : public TNotifyPersistent {
     defaultEndStyle_ = v;
     SetEndStyle(v);
   }
-  bool IsVisibleStored() const { return visible_ != defaultVisible_; }
-  bool IsEndStyleStored() const { return endStyle_ != defaultEndStyle_; }
 
   // Copies the settings of another pen (not its defaults).
   void Assign(const TPersistent& source) override;

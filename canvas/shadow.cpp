@@ -15,10 +15,11 @@ namespace {
 using S = TKivShadow;
 
 constexpr TPropInfo kShadowProps[] = {
-    prop::Color<S, &S::Color, &S::SetColor>("Color").WithStored(prop::Stored<S, &S::IsColorStored>),
+    prop::Color<S, &S::Color, &S::SetColor>("Color").WithOwnerDefault(prop::DefaultOf<S, &S::DefaultColor>),
     prop::Int<S, &S::HorizSize, &S::SetHorizSize>("HorizSize")
-        .WithStored(prop::Stored<S, &S::IsHorizSizeStored>),
-    prop::Int<S, &S::VertSize, &S::SetVertSize>("VertSize").WithStored(prop::Stored<S, &S::IsVertSizeStored>),
+        .WithOwnerDefault(prop::DefaultOf<S, &S::DefaultSize>),
+    prop::Int<S, &S::VertSize, &S::SetVertSize>("VertSize")
+        .WithOwnerDefault(prop::DefaultOf<S, &S::DefaultSize>),
     prop::Int<S, &S::Transparency, &S::SetTransparency>("Transparency", 0),
 };
 

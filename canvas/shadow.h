@@ -32,11 +32,18 @@ class TKivShadow : public TNotifyPersistent {
   int Size() const { return horizSize_ > vertSize_ ? horizSize_ : vertSize_; }
   void SetSize(int v);
 
+  // The values that are not stored; an owner whose shadow starts with others (the marks'
+  // small grey one) sets them here, which also sets the values.
   TColor DefaultColor() const { return defaultColor_; }
+  void SetDefaultColor(TColor v) {
+    defaultColor_ = v;
+    SetColor(v);
+  }
   int DefaultSize() const { return defaultSize_; }
-  bool IsColorStored() const { return color_ != defaultColor_; }
-  bool IsHorizSizeStored() const { return horizSize_ != defaultSize_; }
-  bool IsVertSizeStored() const { return vertSize_ != defaultSize_; }
+  void SetDefaultSize(int v) {
+    defaultSize_ = v;
+    SetSize(v);
+  }
 
   // A shadow is drawn only with a colour and a non-zero offset.
   bool ShouldDraw() const { return color_ != clNone && (horizSize_ != 0 || vertSize_ != 0); }

@@ -60,23 +60,22 @@ double TView3DOptions::OrthoRatio() const {
 
 void TView3DOptions::Assign(const TPersistent& source) {
   if (&source == this) return;
-  if (!source.InheritsFrom(Info)) return TNotifyPersistent::Assign(source);
-  const auto& o = static_cast<const TView3DOptions&>(source);
-  const bool changed = orthogonal_ != o.orthogonal_ || orthoAngle_ != o.orthoAngle_ ||
-                       rotation_ != o.rotation_ || elevation_ != o.elevation_ || tilt_ != o.tilt_ ||
-                       perspective_ != o.perspective_ || zoom_ != o.zoom_ || zoomText_ != o.zoomText_ ||
-                       horizOffset_ != o.horizOffset_ || vertOffset_ != o.vertOffset_;
-  orthogonal_ = o.orthogonal_;
-  orthoAngle_ = o.orthoAngle_;
-  rotation_ = o.rotation_;
-  elevation_ = o.elevation_;
-  tilt_ = o.tilt_;
-  perspective_ = o.perspective_;
-  zoom_ = o.zoom_;
-  zoomText_ = o.zoomText_;
-  horizOffset_ = o.horizOffset_;
-  vertOffset_ = o.vertOffset_;
-  if (changed) Changed();
+  // A copy is not a zoom or a scroll by the user: the events stay quiet.
+  auto zoomed = std::move(OnZoomed);
+  auto scrolled = std::move(OnScrolled);
+  OnZoomed = nullptr;
+  OnScrolled = nullptr;
+  bool assigned = false;
+  try {
+    assigned = AssignFrom(source, Info);
+  } catch (...) {
+    OnZoomed = std::move(zoomed);
+    OnScrolled = std::move(scrolled);
+    throw;
+  }
+  OnZoomed = std::move(zoomed);
+  OnScrolled = std::move(scrolled);
+  if (!assigned) TNotifyPersistent::Assign(source);
 }
 
 }  // namespace kiv

@@ -20,7 +20,8 @@ constexpr TPropInfo kChartProps[] = {
     prop::Object<CC, &CC::BackWall, &CC::SetBackWall>("BackWall", TChartBackWall::Info),
     prop::Object<CC, &CC::BottomWall, &CC::SetBottomWall>("BottomWall", TChartWall::Info),
     prop::Object<CC, &CC::Foot, &CC::SetFoot>("Foot", TChartFootTitle::Info),
-    prop::Object<CC, &CC::Frame, &CC::SetFrame>("Frame", TChartPen::Info),
+    // Another name of BackWall.Pen.
+    prop::Object<CC, &CC::Frame, &CC::SetFrame>("Frame", TChartPen::Info).WithoutAssign(),
     prop::Object<CC, &CC::LeftWall, &CC::SetLeftWall>("LeftWall", TChartWall::Info),
     prop::Object<CC, &CC::Legend, &CC::SetLegend>("Legend", TChartLegend::Info),
     prop::Object<CC, &CC::RightWall, &CC::SetRightWall>("RightWall", TChartRightWall::Info),
@@ -111,19 +112,6 @@ void TCustomChart::SetBackColor(TColor color) {
 
 TColor TCustomChart::GetBackColor() const {
   return BackWall()->Transparent() ? Color() : BackWall()->Color();
-}
-
-void TCustomChart::Assign(const TPersistent& source) {
-  if (const auto* s = dynamic_cast<const TCustomChart*>(&source)) {
-    foot_->Assign(*s->foot_);
-    legend_->Assign(*s->legend_);
-    scrollMouseButton_ = s->scrollMouseButton_;
-    subFoot_->Assign(*s->subFoot_);
-    subTitle_->Assign(*s->subTitle_);
-    title_->Assign(*s->title_);
-    walls_->Assign(*s->walls_);
-  }
-  TCustomAxisPanel::Assign(source);
 }
 
 // ---- Series -----------------------------------------------------------------------------------

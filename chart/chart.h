@@ -159,8 +159,6 @@ class TCustomChart : public TCustomAxisPanel {
   bool RightWallFacesViewer();
   bool LeftWallFacesViewer();
 
-  void Assign(const TPersistent& source) override;
-
  protected:
   // Mouse input: the panel's own handling (its listeners), then the active tools in list
   // order until one claims the action by setting MouseStopped, then the chart's own reaction

@@ -38,7 +38,8 @@ constexpr TPropInfo kLegendProps[] = {
     prop::Object<BP, &BP::Brush, &BP::SetBrush>("Brush", TChartBrush::Info),
     prop::Bool<LG, &LG::CheckBoxes, &LG::SetCheckBoxes>("CheckBoxes", false),
     prop::Color<CS, &CS::Color, &CS::SetColor>("Color", clWhite),
-    prop::Int<LG, &LG::ColorWidth, &LG::SetColorWidth>("ColorWidth", 20),
+    // Another name of Symbol.Width.
+    prop::Int<LG, &LG::ColorWidth, &LG::SetColorWidth>("ColorWidth", 20).WithoutAssign(),
     prop::Bool<LG, &LG::CurrentPage, &LG::SetCurrentPage>("CurrentPage", true),
     prop::Bool<SP, &SP::CustomPosition, &SP::SetCustomPosition>("CustomPosition", false),
     prop::Object<LG, &LG::DividingLines, &LG::SetDividingLines>("DividingLines", TChartHiddenPen::Info),
@@ -49,7 +50,9 @@ constexpr TPropInfo kLegendProps[] = {
     prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info),
     prop::Int<LG, &LG::HorizMargin, &LG::SetHorizMargin>("HorizMargin", 0),
     prop::Bool<LG, &LG::Inverted, &LG::SetInverted>("Inverted", false),
-    prop::Int<SP, &SP::Left, &SP::SetLeft>("Left").WithStored(prop::Stored<SP, &SP::IsPositionStored>),
+    prop::Int<SP, &SP::Left, &SP::SetLeft>("Left")
+        .WithStored(prop::Stored<SP, &SP::IsPositionStored>)
+        .WithoutAssign(),
     prop::Enum<LG, &LG::LegendStyle, &LG::SetLegendStyle>("LegendStyle", LegendStyleNames, lsAuto),
     prop::Int<LG, &LG::MaxNumRows, &LG::SetMaxNumRows>("MaxNumRows", 10),
     prop::Bool<LG, &LG::ResizeChart, &LG::SetResizeChart>("ResizeChart", true),
@@ -58,7 +61,9 @@ constexpr TPropInfo kLegendProps[] = {
                                                         fosRectangle),
     prop::Object<LG, &LG::Symbol, &LG::SetSymbol>("Symbol", TLegendSymbol::Info),
     prop::Enum<LG, &LG::TextStyle, &LG::SetTextStyle>("TextStyle", LegendTextStyleNames, ltsLeftValue),
-    prop::Int<SP, &SP::Top, &SP::SetTop>("Top").WithStored(prop::Stored<SP, &SP::IsPositionStored>),
+    prop::Int<SP, &SP::Top, &SP::SetTop>("Top")
+        .WithStored(prop::Stored<SP, &SP::IsPositionStored>)
+        .WithoutAssign(),
     prop::Int<LG, &LG::TopPos, &LG::SetTopPos>("TopPos", 10),
     prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0),
     prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", false),
@@ -104,10 +109,14 @@ constinit const TClassInfo TChartLegend::Info{
 
 // ---- TChartLegendGradient, TLegendSymbol -----------------------------------------------------
 
+void SetLegendGradientDefaults(TCustomKivGradient& gradient) {
+  gradient.SetDefaultDirection(gdRightLeft);
+  gradient.SetDefaultStartColor(clSilver);
+  gradient.SetDefaultEndColor(clWhite);
+}
+
 TChartLegendGradient::TChartLegendGradient(TNotifyEvent onChange) : TKivGradient(std::move(onChange)) {
-  SetDirection(gdRightLeft);
-  SetStartColor(clSilver);
-  SetEndColor(clWhite);
+  SetLegendGradientDefaults(*this);
 }
 
 TLegendSymbol::TLegendSymbol(TNotifyEvent onChange)
@@ -120,17 +129,7 @@ void TLegendSymbol::SetPen(TChartPen* v) {
 }
 
 void TLegendSymbol::Assign(const TPersistent& source) {
-  const auto* s = dynamic_cast<const TLegendSymbol*>(&source);
-  if (!s) return TNotifyPersistent::Assign(source);
-  visible_ = s->visible_;
-  width_ = s->width_;
-  widthUnits_ = s->widthUnits_;
-  position_ = s->position_;
-  squared_ = s->squared_;
-  continuous_ = s->continuous_;
-  defaultPen_ = s->defaultPen_;
-  pen_->Assign(*s->pen_);
-  Changed();
+  if (!AssignFrom(source, Info)) TNotifyPersistent::Assign(source);
 }
 
 // ---- TCustomChartLegend ----------------------------------------------------------------------
@@ -140,8 +139,7 @@ TCustomChartLegend::TCustomChartLegend(TCustomKivPanel* panel, TCustomAxisPanel*
       chart_(chart),
       dividingLines_(std::make_unique<TChartHiddenPen>(RepaintOnChange())),
       symbol_(std::make_unique<TLegendSymbol>(RepaintOnChange())) {
-  TChartLegendGradient defaults;
-  Gradient()->Assign(defaults);
+  SetLegendGradientDefaults(*Gradient());
 }
 
 TCustomChartLegend::~TCustomChartLegend() = default;
@@ -496,28 +494,6 @@ bool TCustomChartLegend::CheckBoxClicked(int x, int y) {
   if (!s) return false;
   s->SetActive(!s->Active());
   return true;
-}
-
-void TCustomChartLegend::Assign(const TPersistent& source) {
-  if (const auto* s = dynamic_cast<const TCustomChartLegend*>(&source)) {
-    alignment_ = s->alignment_;
-    legendStyle_ = s->legendStyle_;
-    textStyle_ = s->textStyle_;
-    checkBoxes_ = s->checkBoxes_;
-    currentPage_ = s->currentPage_;
-    firstValue_ = s->firstValue_;
-    inverted_ = s->inverted_;
-    maxNumRows_ = s->maxNumRows_;
-    topPos_ = s->topPos_;
-    horizMargin_ = s->horizMargin_;
-    vertMargin_ = s->vertMargin_;
-    vertSpacing_ = s->vertSpacing_;
-    resizeChart_ = s->resizeChart_;
-    fontSeriesColor_ = s->fontSeriesColor_;
-    dividingLines_->Assign(*s->dividingLines_);
-    symbol_->Assign(*s->symbol_);
-  }
-  TKivCustomShapePosition::Assign(source);
 }
 
 void PaintSeriesLegend(TChartSeries& series, TCanvas3D& canvas, const TRect& rect) {

@@ -54,6 +54,8 @@ class TChartLegendGradient : public TKivGradient {
   const TClassInfo& ClassInfo() const override { return Info; }
   explicit TChartLegendGradient(TNotifyEvent onChange = {});
 };
+// Makes those the defaults of a gradient (the legend's own).
+void SetLegendGradientDefaults(TCustomKivGradient& gradient);
 
 // How the colour symbol of each item looks.
 class TLegendSymbol : public TNotifyPersistent {
@@ -184,8 +186,6 @@ class TCustomChartLegend : public TKivCustomShapePosition {
   int ItemHeight() const { return itemHeight_; }
   int SymbolWidth() const { return symbolWidth_; }
   int TextWidth() const { return textWidth_; }
-
-  void Assign(const TPersistent& source) override;
 
  protected:
   template <class T>

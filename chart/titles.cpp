@@ -17,8 +17,13 @@ using CT = TChartTitle;
 
 constexpr TPropInfo kShapePositionProps[] = {
     prop::Bool<SP, &SP::CustomPosition, &SP::SetCustomPosition>("CustomPosition", false),
-    prop::Int<SP, &SP::Left, &SP::SetLeft>("Left").WithStored(prop::Stored<SP, &SP::IsPositionStored>),
-    prop::Int<SP, &SP::Top, &SP::SetTop>("Top").WithStored(prop::Stored<SP, &SP::IsPositionStored>),
+    // Setting Left or Top turns CustomPosition on: Assign copies the place by hand.
+    prop::Int<SP, &SP::Left, &SP::SetLeft>("Left")
+        .WithStored(prop::Stored<SP, &SP::IsPositionStored>)
+        .WithoutAssign(),
+    prop::Int<SP, &SP::Top, &SP::SetTop>("Top")
+        .WithStored(prop::Stored<SP, &SP::IsPositionStored>)
+        .WithoutAssign(),
 };
 
 constexpr TPropInfo kTitleProps[] = {
@@ -94,18 +99,16 @@ void TKivCustomShapePosition::SetTop(int v) {
 }
 
 void TKivCustomShapePosition::Assign(const TPersistent& source) {
-  if (const auto* s = dynamic_cast<const TKivCustomShapePosition*>(&source)) {
-    customPosition_ = s->customPosition_;
-    if (customPosition_) {
-      TRect r = ShapeBounds();
-      r.right = s->Left() + r.Width();
-      r.bottom = s->Top() + r.Height();
-      r.left = s->Left();
-      r.top = s->Top();
-      SetShapeBounds(r);
-    }
-  }
   TKivCustomShape::Assign(source);
+  // The place counts only with CustomPosition, which the published settings brought over.
+  const auto* s = dynamic_cast<const TKivCustomShapePosition*>(&source);
+  if (s == nullptr || !s->customPosition_) return;
+  TRect r = ShapeBounds();
+  r.right = s->Left() + r.Width();
+  r.bottom = s->Top() + r.Height();
+  r.left = s->Left();
+  r.top = s->Top();
+  SetShapeBounds(r);
 }
 
 // ---- TChartTitle ---------------------------------------------------------------------------
@@ -254,15 +257,6 @@ void TChartTitle::DrawTitle() {
 bool TChartTitle::Clicked(int x, int y) const {
   const TRect& r = ShapeBounds();
   return Visible() && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-void TChartTitle::Assign(const TPersistent& source) {
-  if (const auto* s = dynamic_cast<const TChartTitle*>(&source)) {
-    text_ = s->text_;
-    alignment_ = s->alignment_;
-    adjustFrame_ = s->adjustFrame_;
-  }
-  TKivCustomShapePosition::Assign(source);
 }
 
 }  // namespace kiv

@@ -73,8 +73,6 @@ class TChartTitle : public TKivCustomShapePosition {
   // Visible and the point inside its rectangle (right and bottom exclusive).
   bool Clicked(int x, int y) const;
 
-  void Assign(const TPersistent& source) override;
-
  protected:
   TChartTitle(TCustomKivPanel* parent, bool foot);
 

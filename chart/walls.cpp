@@ -13,7 +13,8 @@ using CW = TCustomChartWall;
 // The published settings; Transparent and Visible differ per wall in their defaults.
 #define KIV_WALL_PROPS(transparent, visible)                                                                \
   prop::Object<BP, &BP::Brush, &BP::SetBrush>("Brush", TChartBrush::Info),                                  \
-      prop::Color<CS, &CS::Color, &CS::SetColor>("Color").WithStored(prop::Stored<CW, &CW::IsColorStored>), \
+      prop::Color<CS, &CS::Color, &CS::SetColor>("Color").WithOwnerDefault(                                 \
+          prop::DefaultOf<CW, &CW::DefaultColor>),                                                          \
       prop::Bool<CW, &CW::Dark3D, &CW::SetDark3D>("Dark3D", true),                                          \
       prop::Object<CS, &CS::Gradient, &CS::SetGradient, &CS::PeekGradient>("Gradient", TKivGradient::Info), \
       prop::Object<BP, &BP::Pen, &BP::SetPen>("Pen", TChartPen::Info),                                      \
@@ -70,14 +71,6 @@ void TCustomChartWall::SetDark3D(bool v) {
 
 bool TCustomChartWall::ApplyDark() const {
   return dark3D_ && Brush()->Style() != bsClear && !Brush()->HasImage();
-}
-
-void TCustomChartWall::Assign(const TPersistent& source) {
-  if (const auto* s = dynamic_cast<const TCustomChartWall*>(&source)) {
-    size_ = s->size_;
-    dark3D_ = s->dark3D_;
-  }
-  TKivCustomShape::Assign(source);
 }
 
 TChartBackWall::TChartBackWall(TCustomKivPanel* parent) : TChartWall(parent, clSilver) {

@@ -24,11 +24,8 @@ class TCustomChartWall : public TKivCustomShape {
   bool Dark3D() const { return dark3D_; }
   void SetDark3D(bool v);
   TColor DefaultColor() const { return defaultColor_; }
-  bool IsColorStored() const { return Color() != defaultColor_; }
   // Dark sides only with Dark3D, a brush that is not clear and no brush image.
   bool ApplyDark() const;
-
-  void Assign(const TPersistent& source) override;
 
  private:
   TColor defaultColor_;

@@ -16,7 +16,10 @@ void Erase(std::vector<TComponent*>& list, TComponent* c) {
 }
 
 constexpr TPropInfo kComponentProps[] = {
-    prop::String<TComponent, &TComponent::Name, &TComponent::SetName>("Name").WithStored(StoredNever),
+    // Names are unique among an owner's components: Assign never copies them.
+    prop::String<TComponent, &TComponent::Name, &TComponent::SetName>("Name")
+        .WithStored(StoredNever)
+        .WithoutAssign(),
 };
 
 }  // namespace

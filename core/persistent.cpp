@@ -92,34 +92,52 @@ const TClassInfo& CommonClass(const TClassInfo& a, const TClassInfo& b) {
   return TPersistent::Info;
 }
 
-void AssignProperties(TPersistent& dest, const TPersistent& source) {
-  if (&dest == &source) return;
-  const TClassInfo& common = CommonClass(dest.ClassInfo(), source.ClassInfo());
-  for (const TPropInfo* p : common.Properties()) {
-    if (p->Legacy) continue;
-    switch (p->Kind) {
-      case TPropKind::Object: {
-        if (!p->GetObject) break;
-        // Sub-objects that exist on neither side are at their defaults on both: leave them.
-        if (p->PeekObject && !p->PeekObject(source) && !p->PeekObject(dest)) break;
-        TPersistent* to = p->GetObject(dest);
-        TPersistent* from = p->GetObject(source);
-        if (to && from) to->Assign(*from);
+namespace {
+
+// The same property in two descriptions: one name, read through the same accessor (rows
+// shared between sibling classes, or one class's row redeclared with another default).
+bool SameProperty(const TPropInfo& a, const TPropInfo& b) {
+  return a.Kind == b.Kind && a.GetOrd == b.GetOrd && a.GetFloat == b.GetFloat && a.GetString == b.GetString &&
+         a.GetObject == b.GetObject;
+}
+
+}  // namespace
+
+void AssignProperty(const TPropInfo& p, TPersistent& dest, const TPersistent& source) {
+  switch (p.Kind) {
+    case TPropKind::Object: {
+      if (!p.GetObject) break;
+      TPersistent* from = p.PeekObject ? p.PeekObject(source) : p.GetObject(source);
+      if (from == nullptr) {
+        // A sub-object the source never created: this one's goes too (back to its defaults).
+        if (p.PeekObject && p.PeekObject(dest) && p.SetObject) p.SetObject(dest, nullptr);
         break;
       }
-      case TPropKind::Reference:
-        if (p->GetObject && p->SetObject) p->SetObject(dest, p->GetObject(source));
-        break;
-      case TPropKind::Float:
-        if (p->GetFloat && p->SetFloat) p->SetFloat(dest, p->GetFloat(source));
-        break;
-      case TPropKind::String:
-        if (p->GetString && p->SetString) p->SetString(dest, p->GetString(source));
-        break;
-      default:
-        if (p->GetOrd && p->SetOrd) p->SetOrd(dest, p->GetOrd(source));
-        break;
+      if (TPersistent* to = p.GetObject(dest)) to->Assign(*from);
+      break;
     }
+    case TPropKind::Reference:
+      if (p.GetObject && p.SetObject) p.SetObject(dest, p.GetObject(source));
+      break;
+    case TPropKind::Float:
+      if (p.GetFloat && p.SetFloat) p.SetFloat(dest, p.GetFloat(source));
+      break;
+    case TPropKind::String:
+      if (p.GetString && p.SetString) p.SetString(dest, p.GetString(source));
+      break;
+    default:
+      if (p.GetOrd && p.SetOrd) p.SetOrd(dest, p.GetOrd(source));
+      break;
+  }
+}
+
+void AssignProperties(TPersistent& dest, const TPersistent& source) {
+  if (&dest == &source) return;
+  const TClassInfo& sourceClass = source.ClassInfo();
+  for (const TPropInfo* p : dest.ClassInfo().Properties()) {
+    if (p->Legacy || p->NoAssign) continue;
+    const TPropInfo* q = sourceClass.FindProperty(p->Name);
+    if (q != nullptr && SameProperty(*p, *q)) AssignProperty(*p, dest, source);
   }
 }
 
@@ -140,12 +158,20 @@ bool IsPropertyStored(const TPropInfo& prop, const TPersistent& obj) {
     case TPropKind::Reference:
       return prop.GetObject(obj) != nullptr;
     case TPropKind::Float:
-      return prop.GetFloat(obj) != 0.0;
+      return !prop.HasDefault || prop.GetFloat(obj) != FloatDefault(prop, obj);
     case TPropKind::String:
-      return !prop.GetString(obj).empty();
+      return !prop.HasDefault || prop.GetString(obj) != prop.StringDefault;
     default:
-      return !prop.HasDefault || prop.GetOrd(obj) != prop.Default;
+      return !prop.HasDefault || prop.GetOrd(obj) != OrdinalDefault(prop, obj);
   }
+}
+
+std::int64_t OrdinalDefault(const TPropInfo& prop, const TPersistent& obj) {
+  return prop.OwnerDefault ? prop.OwnerDefault(obj) : prop.Default;
+}
+
+double FloatDefault(const TPropInfo& prop, const TPersistent& obj) {
+  return prop.FloatOwnerDefault ? prop.FloatOwnerDefault(obj) : prop.FloatDefault;
 }
 
 std::string_view OrdinalName(const TPropInfo& prop, std::int64_t ordinal) {
@@ -185,10 +211,13 @@ const TClassInfo* FindClass(std::string_view name) {
 
 std::vector<const TClassInfo*> RegisteredClasses() {
   Registry& r = TheRegistry();
-  std::lock_guard guard(r.lock);
   std::vector<const TClassInfo*> out;
-  out.reserve(r.classes.size());
-  for (const auto& [name, info] : r.classes) out.push_back(info);
+  {
+    std::lock_guard guard(r.lock);
+    for (const auto& entry : r.classes) out.push_back(entry.second);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const TClassInfo* a, const TClassInfo* b) { return std::string_view(a->Name) < b->Name; });
   return out;
 }
 

@@ -63,10 +63,18 @@ struct TPropInfo {
   // Stored condition; null means always stored.
   TStoredFn Stored = nullptr;
 
-  // Declared default of an ordinal property. Without one the property is always written
-  // (while stored). Floats default to 0, strings to "", references to none.
+  // Declared default: the value a new object has and that is not written. Ordinals,
+  // floats and strings may declare one (Default, FloatDefault, StringDefault by kind);
+  // without one the property is always written (while stored). References default to none.
   bool HasDefault = false;
   std::int64_t Default = 0;
+  double FloatDefault = 0;
+  const char* StringDefault = "";
+  // A default the owner decides per object (a legend's gradient runs right to left, a
+  // title's font is bigger, the right axis stands at the back): the object's default, used
+  // in place of Default (ordinals) or FloatDefault (floats).
+  std::int64_t (*OwnerDefault)(const TPersistent&) = nullptr;
+  double (*FloatOwnerDefault)(const TPersistent&) = nullptr;
 
   // Enumeration value names in ordinal order, or set element names in bit order.
   const char* const* Names = nullptr;
@@ -79,6 +87,9 @@ struct TPropInfo {
 
   // Read from older files (and settable by name) but never written, never copied by Assign.
   bool Legacy = false;
+  // Not copied by AssignProperties: a link the class copies by hand (its chart, its data
+  // source) or another name of a property that is copied under its own name.
+  bool NoAssign = false;
 
   bool IsOrdinal() const {
     return Kind == TPropKind::Integer || Kind == TPropKind::Boolean || Kind == TPropKind::Enumeration ||
@@ -102,6 +113,35 @@ struct TPropInfo {
     TPropInfo p = *this;
     p.HasDefault = true;
     p.Default = value;
+    return p;
+  }
+  constexpr TPropInfo WithFloatDefault(double value) const {
+    TPropInfo p = *this;
+    p.HasDefault = true;
+    p.FloatDefault = value;
+    return p;
+  }
+  constexpr TPropInfo WithStringDefault(const char* value) const {
+    TPropInfo p = *this;
+    p.HasDefault = true;
+    p.StringDefault = value;
+    return p;
+  }
+  constexpr TPropInfo WithOwnerDefault(std::int64_t (*fn)(const TPersistent&)) const {
+    TPropInfo p = *this;
+    p.HasDefault = true;
+    p.OwnerDefault = fn;
+    return p;
+  }
+  constexpr TPropInfo WithFloatOwnerDefault(double (*fn)(const TPersistent&)) const {
+    TPropInfo p = *this;
+    p.HasDefault = true;
+    p.FloatOwnerDefault = fn;
+    return p;
+  }
+  constexpr TPropInfo WithoutAssign() const {
+    TPropInfo p = *this;
+    p.NoAssign = true;
     return p;
   }
   constexpr TPropInfo WithIdents(TIntegerIdents idents) const {
@@ -161,11 +201,21 @@ class TPersistent {
   [[noreturn]] void AssignError(const TPersistent* source) const;
 };
 
-// Copies every published property that both objects' classes share (the properties of the
-// nearest common class): ordinals, floats, strings and references are set through the
-// setters; sub-objects are copied through their own Assign and never replaced. Legacy and
-// read-only properties are skipped.
+// Copies every published property that both objects' classes publish alike (same name, same
+// accessor: the properties of their nearest common class and the rows sibling classes
+// share) in the destination's order: ordinals, floats, strings and references are set
+// through the setters; sub-objects are copied through their own Assign and never replaced.
+// Legacy, read-only and NoAssign properties are skipped.
 void AssignProperties(TPersistent& dest, const TPersistent& source);
+
+// Copies one property from source to dest as AssignProperties does; both objects must be of
+// the class whose accessors the row calls.
+void AssignProperty(const TPropInfo& prop, TPersistent& dest, const TPersistent& source);
+
+// The declared default of an ordinal or float property for an object (its owner default
+// where it has one). Only meaningful when prop.HasDefault.
+std::int64_t OrdinalDefault(const TPropInfo& prop, const TPersistent& obj);
+double FloatDefault(const TPropInfo& prop, const TPersistent& obj);
 
 // A new object of the source's class, made by its factory, with the source's settings
 // copied by Assign. Raises "Cannot create %s" for a class without a factory.
@@ -175,9 +225,9 @@ std::unique_ptr<TPersistent> CloneObject(const TPersistent& source, TComponent* 
 const TClassInfo& CommonClass(const TClassInfo& a, const TClassInfo& b);
 
 // True when a property is to be written: its stored condition holds and its value differs
-// from its default (ordinals: the declared default, always when none is declared; floats: 0;
-// strings: ""; references: none). Object properties answer false (their own properties are
-// visited instead); legacy properties are never written.
+// from its declared default (always when none is declared; references: none). Object
+// properties answer false (their own properties are visited instead); legacy properties are
+// never written.
 bool IsPropertyStored(const TPropInfo& prop, const TPersistent& obj);
 
 // Enumeration and set names.
@@ -189,7 +239,7 @@ void RegisterClass(const TClassInfo& info);
 void RegisterClasses(std::initializer_list<const TClassInfo*> infos);
 void UnregisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(std::string_view name);  // case-insensitive; null when unknown
-// Every registered class, in no particular order.
+// Every registered class, ordered by name.
 std::vector<const TClassInfo*> RegisteredClasses();
 const TClassInfo& GetClass(std::string_view name);  // raises "Class %s not found"
 // Creates an instance of a registered class; raises "Class %s not found" for an unknown

@@ -4,8 +4,25 @@
 //   constexpr TPropInfo kProps[] = {
 //       prop::Int<TChartPen, &TChartPen::Width, &TChartPen::SetWidth>("Width", 1),
 //       prop::Bool<TChartPen, &TChartPen::Visible, &TChartPen::SetVisible>("Visible")
-//           .WithStored(prop::Stored<TChartPen, &TChartPen::IsVisibleStored>),
+//           .WithOwnerDefault(prop::DefaultOf<TChartPen, &TChartPen::DefaultVisible>),
 //   };
+//
+// The description is the single source of truth of a class's published properties; the
+// chart file, Assign, cloning and the object model all read it. A new class:
+// - declares every default in its row: prop::Int(name, 4), prop::Float(name, 10.0),
+//   prop::String(name, "#,##0.###"). The member's initial value must agree (the class sweep
+//   test checks every registered class and the sub-objects it publishes). A default that the
+//   owner decides per object (a legend's gradient, a title's font) is an owner default:
+//   .WithOwnerDefault(prop::DefaultOf<C, &C::DefaultColor>), the owner setting it through
+//   SetDefaultColor, instead of a stored condition that compares with it.
+// - implements Assign as AssignProperties(*this, source) (in an update bracket where the
+//   class batches changes) plus hand code only for state that is not published: point data,
+//   lists, links. Rows that Assign must leave alone (links copied by hand, other names of a
+//   property) say .WithoutAssign().
+// - keeps each enumeration's names beside the enumeration, as an inline constexpr array
+//   followed by a static_assert that it has one name per enumerator.
+// - registers itself (RegisterClasses) when it can be created by name; the sweep then covers
+//   it without a test of its own.
 #pragma once
 
 #include <cstdint>
@@ -114,24 +131,36 @@ constexpr TPropInfo SetOf(const char* name, const char* const (&names)[N], std::
   return p;
 }
 
+// A float; its default is 0 unless given.
 template <class C, auto Get, auto Set>
-constexpr TPropInfo Float(const char* name) {
+constexpr TPropInfo Float(const char* name, double def = 0) {
   TPropInfo p;
   p.Name = name;
   p.Kind = TPropKind::Float;
   p.GetFloat = [](const TPersistent& o) -> double { return static_cast<double>((As<C>(o).*Get)()); };
   if constexpr (Given<Set>) p.SetFloat = [](TPersistent& o, double v) { (As<C>(o).*Set)(v); };
-  return p;
+  return p.WithFloatDefault(def);
 }
 
+// A text; its default is "" unless given.
 template <class C, auto Get, auto Set>
-constexpr TPropInfo String(const char* name) {
+constexpr TPropInfo String(const char* name, const char* def = "") {
   TPropInfo p;
   p.Name = name;
   p.Kind = TPropKind::String;
   p.GetString = [](const TPersistent& o) -> std::string { return std::string((As<C>(o).*Get)()); };
   if constexpr (Given<Set>) p.SetString = [](TPersistent& o, const std::string& v) { (As<C>(o).*Set)(v); };
-  return p;
+  return p.WithStringDefault(def);
+}
+
+// An owner default (TPropInfo::OwnerDefault) read from a member, e.g. &TKivFont::DefaultColor.
+template <class C, auto Get>
+std::int64_t DefaultOf(const TPersistent& o) {
+  return static_cast<std::int64_t>((As<C>(o).*Get)());
+}
+template <class C, auto Get>
+double FloatDefaultOf(const TPersistent& o) {
+  return static_cast<double>((As<C>(o).*Get)());
 }
 
 // An owned sub-object: Get returns it (creating it when the class does so on demand).

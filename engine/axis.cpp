@@ -74,7 +74,7 @@ bool TChartAxis::IsStandardAxis() const {
   return index >= 0 && index < 5;
 }
 
-bool TChartAxis::ChartLoading() const { return chart_ != nullptr && chart_->IsLoading(); }
+bool TChartAxis::ChartLoading() const { return assigning_ || (chart_ != nullptr && chart_->IsLoading()); }
 
 void TChartAxis::Repaint() const {
   if (chart_ != nullptr) chart_->Invalidate();
@@ -152,7 +152,7 @@ void TChartAxis::SetIncrement(double value) {
 
 void TChartAxis::SetLogarithmic(bool value) {
   if (logarithmic_ == value) return;
-  if (value) {
+  if (value && !assigning_) {
     if (IsDateTime()) throw AxisException(KivMsg_AxisLogDateTime);
     // The ends the next scaling pass would use, without storing them.
     double minimum = minimum_;
@@ -232,41 +232,21 @@ void TChartAxis::Assign(const TPersistent& source) {
     return;
   }
   if (other == this) return;
-  automatic_ = other->automatic_;
-  automaticMaximum_ = other->automaticMaximum_;
-  automaticMinimum_ = other->automaticMinimum_;
-  maximum_ = other->maximum_;
-  minimum_ = other->minimum_;
-  increment_ = other->increment_;
-  logarithmic_ = other->logarithmic_;
-  logarithmicBase_ = other->logarithmicBase_;
-  inverted_ = other->inverted_;
-  maximumOffset_ = other->maximumOffset_;
-  minimumOffset_ = other->minimumOffset_;
-  labelStyle_ = other->labelStyle_;
-  axisValuesFormat_ = other->axisValuesFormat_;
-  dateTimeFormat_ = other->dateTimeFormat_;
-  exactDateTime_ = other->exactDateTime_;
-  roundFirstLabel_ = other->roundFirstLabel_;
-  labelsSeparation_ = other->labelsSeparation_;
-  labelsMultiLine_ = other->labelsMultiLine_;
-  labelsExponent_ = other->labelsExponent_;
-  labelsOnAxis_ = other->labelsOnAxis_;
-  tickOnLabelsOnly_ = other->tickOnLabelsOnly_;
-  visible_ = other->visible_;
-  // The direction and the side make a standard axis what it is.
-  if (!IsStandardAxis()) {
-    horizontal_ = other->horizontal_;
-    otherSide_ = other->otherSide_;
+  // The settings come as a whole: the checks between them (the minimum below the maximum, a
+  // logarithmic scale of positive values) held in the source and are not made one by one.
+  assigning_ = true;
+  try {
+    AssignProperties(*this, source);
+    if (!IsStandardAxis()) {
+      SetHorizontal(other->horizontal_);
+      SetOtherSide(other->otherSide_);
+    }
+  } catch (...) {
+    assigning_ = false;
+    throw;
   }
-  startPosition_ = other->startPosition_;
-  endPosition_ = other->endPosition_;
-  zPosition_ = other->zPosition_;
-  labels_ = other->labels_;
-  labelsAngle_ = other->labelsAngle_;
-  labelsFont_->Assign(*other->labelsFont_);
-  minorGrid_->Assign(*other->minorGrid_);
-  AssignDrawing(*other);
+  assigning_ = false;
+  items_->CopyFrom(*other->items_);
   UpdateValueToPixel();
   Repaint();
 }
@@ -567,10 +547,6 @@ namespace {
 
 using A = TChartAxis;
 
-bool IsAxisValuesFormatStored(const TPersistent& o) {
-  return prop::As<A>(o).AxisValuesFormat() != "#,##0.###";
-}
-bool IsEndPositionStored(const TPersistent& o) { return prop::As<A>(o).EndPosition() != 100; }
 bool IsHorizontalStored(const TPersistent& o) { return !prop::As<A>(o).IsStandardAxis(); }
 // The top, right and depth axes sit at the other side unless told otherwise.
 bool IsOtherSideStored(const TPersistent& o) {
@@ -579,7 +555,6 @@ bool IsOtherSideStored(const TPersistent& o) {
   const std::int32_t index = a.ParentChart()->Axes().IndexOf(&a);
   return a.OtherSide() != (index == 1 || index == 3 || index == 4);
 }
-bool IsLogarithmicBaseStored(const TPersistent& o) { return prop::As<A>(o).LogarithmicBase() != 10; }
 bool IsMaximumStored(const TPersistent& o) {
   const A& a = prop::As<A>(o);
   return !a.Automatic() && !a.AutomaticMaximum();
@@ -588,24 +563,24 @@ bool IsMinimumStored(const TPersistent& o) {
   const A& a = prop::As<A>(o);
   return !a.Automatic() && !a.AutomaticMinimum();
 }
-bool IsZPositionStored(const TPersistent& o) {
-  const A& a = prop::As<A>(o);
-  return !a.IsDepthAxis() && a.ZPosition() != a.DefaultZPosition();
-}
+bool IsNotDepthAxis(const TPersistent& o) { return !prop::As<A>(o).IsDepthAxis(); }
 
 constexpr TPropInfo kAxisProps[] = {
     prop::Bool<A, &A::Automatic, &A::SetAutomatic>("Automatic", true),
     prop::Bool<A, &A::AutomaticMaximum, &A::SetAutomaticMaximum>("AutomaticMaximum", true),
     prop::Bool<A, &A::AutomaticMinimum, &A::SetAutomaticMinimum>("AutomaticMinimum", true),
     prop::Object<A, &A::Axis, &A::SetAxis>("Axis", TChartAxisPen::Info),
-    prop::String<A, &A::AxisValuesFormat, &A::SetAxisValuesFormat>("AxisValuesFormat")
-        .WithStored(IsAxisValuesFormatStored),
+    prop::String<A, &A::AxisValuesFormat, &A::SetAxisValuesFormat>("AxisValuesFormat", "#,##0.###"),
     prop::String<A, &A::DateTimeFormat, &A::SetDateTimeFormat>("DateTimeFormat"),
-    prop::Float<A, &A::EndPosition, &A::SetEndPosition>("EndPosition").WithStored(IsEndPositionStored),
+    prop::Float<A, &A::EndPosition, &A::SetEndPosition>("EndPosition", 100),
     prop::Bool<A, &A::ExactDateTime, &A::SetExactDateTime>("ExactDateTime", true),
     prop::Object<A, &A::Grid, &A::SetGrid>("Grid", TAxisGridPen::Info),
     prop::Bool<A, &A::GridCentered, &A::SetGridCentered>("GridCentered", false),
-    prop::Bool<A, &A::Horizontal, &A::SetHorizontal>("Horizontal").WithStored(IsHorizontalStored),
+    // The direction and the side make a standard axis what it is: Assign copies them for
+    // custom axes only.
+    prop::Bool<A, &A::Horizontal, &A::SetHorizontal>("Horizontal")
+        .WithStored(IsHorizontalStored)
+        .WithoutAssign(),
     prop::Float<A, &A::Increment, &A::SetIncrement>("Increment"),
     prop::Bool<A, &A::Inverted, &A::SetInverted>("Inverted", false),
     prop::Bool<A, &A::Labels, &A::SetLabels>("Labels", true),
@@ -619,8 +594,7 @@ constexpr TPropInfo kAxisProps[] = {
     prop::Int<A, &A::LabelsSize, &A::SetLabelsSize>("LabelsSize", 0),
     prop::Enum<A, &A::LabelStyle, &A::SetLabelStyle>("LabelStyle", AxisLabelStyleNames, talAuto),
     prop::Bool<A, &A::Logarithmic, &A::SetLogarithmic>("Logarithmic", false),
-    prop::Float<A, &A::LogarithmicBase, &A::SetLogarithmicBase>("LogarithmicBase")
-        .WithStored(IsLogarithmicBaseStored),
+    prop::Float<A, &A::LogarithmicBase, &A::SetLogarithmicBase>("LogarithmicBase", 10),
     prop::Float<A, &A::Maximum, &A::SetMaximum>("Maximum").WithStored(IsMaximumStored),
     prop::Int<A, &A::MaximumOffset, &A::SetMaximumOffset>("MaximumOffset", 0),
     prop::Float<A, &A::Minimum, &A::SetMinimum>("Minimum").WithStored(IsMinimumStored),
@@ -629,7 +603,7 @@ constexpr TPropInfo kAxisProps[] = {
     prop::Int<A, &A::MinorTickCount, &A::SetMinorTickCount>("MinorTickCount", 3),
     prop::Int<A, &A::MinorTickLength, &A::SetMinorTickLength>("MinorTickLength", 2),
     prop::Object<A, &A::MinorTicks, &A::SetMinorTicks>("MinorTicks", TDarkGrayPen::Info),
-    prop::Bool<A, &A::OtherSide, &A::SetOtherSide>("OtherSide").WithStored(IsOtherSideStored),
+    prop::Bool<A, &A::OtherSide, &A::SetOtherSide>("OtherSide").WithStored(IsOtherSideStored).WithoutAssign(),
     prop::Float<A, &A::PositionPercent, &A::SetPositionPercent>("PositionPercent"),
     prop::Enum<A, &A::PositionUnits, &A::SetPositionUnits>("PositionUnits", KivUnitsNames, puPercent),
     prop::Bool<A, &A::RoundFirstLabel, &A::SetRoundFirstLabel>("RoundFirstLabel", true),
@@ -642,7 +616,9 @@ constexpr TPropInfo kAxisProps[] = {
     prop::Object<A, &A::Title, &A::SetTitle>("Title", TChartAxisTitle::Info),
     prop::Int<A, &A::TitleSize, &A::SetTitleSize>("TitleSize", 0),
     prop::Bool<A, &A::Visible, &A::SetVisible>("Visible", true),
-    prop::Float<A, &A::ZPosition, &A::SetZPosition>("ZPosition").WithStored(IsZPositionStored),
+    prop::Float<A, &A::ZPosition, &A::SetZPosition>("ZPosition")
+        .WithStored(IsNotDepthAxis)
+        .WithFloatOwnerDefault(prop::FloatDefaultOf<A, &A::DefaultZPosition>),
 };
 
 constexpr TPropInfo kDepthAxisProps[] = {

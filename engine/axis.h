@@ -77,7 +77,6 @@ class TAxisGridPen : public TDottedGrayPen {
     defaultZPosition_ = v;
     SetZPosition(v);
   }
-  bool IsZPositionStored() const { return zPosition_ != defaultZPosition_; }
 
  private:
   double zPosition_ = 0;
@@ -101,10 +100,8 @@ class TChartAxisTitle : public TKivCustomShape {
   // The axis' own angle (90 for the left axis, 270 for the right one), which is not stored.
   std::int32_t DefaultAngle() const { return defaultAngle_; }
   void SetDefaultAngle(std::int32_t v);
-  bool IsAngleStored() const { return angle_ != defaultAngle_; }
 
   void Repaint() override;
-  void Assign(const TPersistent& source) override;
 
  private:
   TChartAxis* axis_;
@@ -370,6 +367,7 @@ class TChartAxis : public TPersistent {
   bool logarithmic_ = false;
   double logarithmicBase_ = 10;
   bool inverted_ = false;
+  bool assigning_ = false;  // in Assign: the settings come as a whole, unchecked
   std::int32_t maximumOffset_ = 0;
   std::int32_t minimumOffset_ = 0;
 
@@ -511,7 +509,6 @@ class TChartAxis : public TPersistent {
 
  private:
   void InitDrawing();
-  void AssignDrawing(const TChartAxis& other);
   TCanvas3D& Canvas() const;
   // The position r moved outward (away from the chart) by size.
   std::int32_t Outward(std::int32_t position, std::int32_t size) const;

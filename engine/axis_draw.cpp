@@ -78,12 +78,13 @@ namespace {
 using G = TAxisGridPen;
 constexpr TPropInfo kGridPenProps[] = {
     prop::Float<G, &G::ZPosition, &G::SetZPosition>("ZPosition")
-        .WithStored(prop::Stored<G, &G::IsZPositionStored>),
+        .WithFloatOwnerDefault(prop::FloatDefaultOf<G, &G::DefaultZPosition>),
 };
 
 using AT = TChartAxisTitle;
 constexpr TPropInfo kTitleProps[] = {
-    prop::Int<AT, &AT::Angle, &AT::SetAngle>("Angle").WithStored(prop::Stored<AT, &AT::IsAngleStored>),
+    prop::Int<AT, &AT::Angle, &AT::SetAngle>("Angle").WithOwnerDefault(
+        prop::DefaultOf<AT, &AT::DefaultAngle>),
     prop::String<AT, &AT::Caption, &AT::SetCaption>("Caption"),
     prop::Object<AT, &AT::Font, &AT::SetFont>("Font", TKivFont::Info),
     prop::Bool<AT, &AT::Visible, &AT::SetVisible>("Visible", true),
@@ -136,15 +137,6 @@ void TChartAxisTitle::SetDefaultAngle(std::int32_t v) {
 
 void TChartAxisTitle::Repaint() {
   if (axis_ != nullptr) axis_->Repaint();
-}
-
-void TChartAxisTitle::Assign(const TPersistent& source) {
-  TKivCustomShape::Assign(source);
-  if (const auto* other = dynamic_cast<const TChartAxisTitle*>(&source)) {
-    caption_ = other->caption_;
-    angle_ = other->angle_;
-    Repaint();
-  }
 }
 
 TAxisItem::TAxisItem(TChartAxis* axis) : TKivCustomShape(PanelOf(axis)), axis_(nullptr) {
@@ -210,26 +202,6 @@ void TChartAxis::InitDrawing() {
   minorTicks_ = std::make_unique<TDarkGrayPen>(changed);
   title_ = std::make_unique<TChartAxisTitle>(this);
   items_ = std::make_unique<TAxisItems>(this);
-}
-
-void TChartAxis::AssignDrawing(const TChartAxis& other) {
-  axisPen_->Assign(*other.axisPen_);
-  grid_->Assign(*other.grid_);
-  gridCentered_ = other.gridCentered_;
-  ticks_->Assign(*other.ticks_);
-  ticksInner_->Assign(*other.ticksInner_);
-  minorTicks_->Assign(*other.minorTicks_);
-  tickLength_ = other.tickLength_;
-  tickInnerLength_ = other.tickInnerLength_;
-  minorTickLength_ = other.minorTickLength_;
-  minorTickCount_ = other.minorTickCount_;
-  labelsAlign_ = other.labelsAlign_;
-  labelsSize_ = other.labelsSize_;
-  titleSize_ = other.titleSize_;
-  title_->Assign(*other.title_);
-  positionPercent_ = other.positionPercent_;
-  positionUnits_ = other.positionUnits_;
-  items_->CopyFrom(*other.items_);
 }
 
 void TChartAxis::SetAxis(TChartPen* value) {

@@ -134,26 +134,6 @@ TCustomAxisPanel::~TCustomAxisPanel() {
   axes_->Clear();
 }
 
-void TCustomAxisPanel::Assign(const TPersistent& source) {
-  TCustomKivPanelExtended::Assign(source);
-  const auto* other = dynamic_cast<const TCustomAxisPanel*>(&source);
-  if (other == nullptr || other == this) return;
-  axisBehind_ = other->axisBehind_;
-  axisVisible_ = other->axisVisible_;
-  SetBottomAxis(other->bottomAxis_);
-  SetTopAxis(other->topAxis_);
-  SetLeftAxis(other->leftAxis_);
-  SetRightAxis(other->rightAxis_);
-  SetDepthAxis(other->depthAxis_);
-  clipPoints_ = other->clipPoints_;
-  SetCustomAxes(other->customAxes_.get());
-  maxPointsPerPage_ = other->maxPointsPerPage_;
-  page_ = other->page_;
-  scaleLastPage_ = other->scaleLastPage_;
-  view3DWalls_ = other->view3DWalls_;
-  Invalidate();
-}
-
 // ---------------------------------------------------------------- Settings
 
 namespace {

@@ -253,8 +253,6 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   // whether it clipped.
   bool ClipSeriesRect();
 
-  void Assign(const TPersistent& source) override;
-
  protected:
   // The whole chart inside the frame: the drawing pipeline.
   void InternalDraw(const TRect& bounds) override;

@@ -24,8 +24,8 @@ constexpr TColor kMarksShadowColor = clGray;
 constexpr int kMarksShadowSize = 1;
 
 void SetMarksShadow(TKivCustomShape& shape) {
-  shape.Shadow()->SetColor(kMarksShadowColor);
-  shape.Shadow()->SetSize(kMarksShadowSize);
+  shape.Shadow()->SetDefaultColor(kMarksShadowColor);
+  shape.Shadow()->SetDefaultSize(kMarksShadowSize);
 }
 
 void CheckIndex(std::int32_t index) {
@@ -201,7 +201,8 @@ constexpr TPropInfo kCalloutProps[] = {
 
 using MC = TMarksCallout;
 constexpr TPropInfo kMarksCalloutProps[] = {
-    prop::Int<MC, &MC::Length, &MC::SetLength>("Length", 8),
+    prop::Int<MC, &MC::Length, &MC::SetLength>("Length").WithOwnerDefault(
+        prop::DefaultOf<MC, &MC::DefaultLength>),
 };
 
 }  // namespace
@@ -314,22 +315,6 @@ void TCallout::DrawPointer(TCanvas3D& canvas, bool is3D, TColor color, int x, in
   DrawPointerShape(canvas, shape);
 }
 
-void TCallout::Assign(const TPersistent& source) {
-  if (const auto* other = dynamic_cast<const TCallout*>(&source)) {
-    arrow_->Assign(*other->arrow_);
-    arrowHead_ = other->arrowHead_;
-    arrowHeadSize_ = other->arrowHeadSize_;
-    distance_ = other->distance_;
-    style_ = other->style_;
-    horizSize_ = other->horizSize_;
-    vertSize_ = other->vertSize_;
-    draw3D_ = other->draw3D_;
-    inflateMargins_ = other->inflateMargins_;
-  }
-  TKivCustomShapeBrushPen::Assign(source);
-  Repaint();
-}
-
 TMarksCallout::TMarksCallout(TSeriesMarks* marks) : TCallout(nullptr), marks_(marks) {}
 
 void TMarksCallout::SetLength(std::int32_t value) {
@@ -342,30 +327,32 @@ void TMarksCallout::Repaint() {
   if (marks_ != nullptr) marks_->Repaint();
 }
 
-void TMarksCallout::Assign(const TPersistent& source) {
-  if (const auto* other = dynamic_cast<const TMarksCallout*>(&source)) length_ = other->length_;
-  TCallout::Assign(source);
-}
-
 // ---------------------------------------------------------------- TSeriesMarks: settings
 
 namespace {
 
 using M = TSeriesMarks;
-constexpr auto kMarksProps = JoinProps(
-    MarkBoxProps<M>(false),
-    std::array{
-        prop::Int<M, &M::Angle, &M::SetAngle>("Angle", 0),
-        // The callout's pen and length under their older names; the callout stores them.
-        prop::Object<M, &M::Arrow, &M::SetArrow>("Arrow", TChartPen::Info).WithStored(StoredNever),
-        prop::Int<M, &M::ArrowLength, &M::SetArrowLength>("ArrowLength", 8).WithStored(StoredNever),
-        prop::Color<M, &M::BackColor, &M::SetBackColor>("BackColor", kMarksColor).WithStored(StoredNever),
-        prop::Object<M, &M::Callout, &M::SetCallout>("Callout", TMarksCallout::Info),
-        prop::Bool<M, &M::Clip, &M::SetClip>("Clip", false),
-        prop::Int<M, &M::DrawEvery, &M::SetDrawEvery>("DrawEvery", 1),
-        prop::Bool<M, &M::MultiLine, &M::SetMultiLine>("MultiLine", false),
-        prop::Enum<M, &M::Style, &M::SetStyle>("Style", SeriesMarksStyleNames, smsLabel),
-    });
+constexpr auto kMarksProps =
+    JoinProps(MarkBoxProps<M>(false),
+              std::array{
+                  prop::Int<M, &M::Angle, &M::SetAngle>("Angle", 0),
+                  // The callout's pen and length and the box colour under their older names; the callout
+                  // and the box store and copy them.
+                  prop::Object<M, &M::Arrow, &M::SetArrow>("Arrow", TChartPen::Info)
+                      .WithStored(StoredNever)
+                      .WithoutAssign(),
+                  prop::Int<M, &M::ArrowLength, &M::SetArrowLength>("ArrowLength")
+                      .WithStored(StoredNever)
+                      .WithoutAssign(),
+                  prop::Color<M, &M::BackColor, &M::SetBackColor>("BackColor", kMarksColor)
+                      .WithStored(StoredNever)
+                      .WithoutAssign(),
+                  prop::Object<M, &M::Callout, &M::SetCallout>("Callout", TMarksCallout::Info),
+                  prop::Bool<M, &M::Clip, &M::SetClip>("Clip", false),
+                  prop::Int<M, &M::DrawEvery, &M::SetDrawEvery>("DrawEvery", 1),
+                  prop::Bool<M, &M::MultiLine, &M::SetMultiLine>("MultiLine", false),
+                  prop::Enum<M, &M::Style, &M::SetStyle>("Style", SeriesMarksStyleNames, smsLabel),
+              });
 
 }  // namespace
 
@@ -378,9 +365,9 @@ TSeriesMarks::TSeriesMarks(TChartSeries* series)
   SetColor(kMarksColor);
   SetMarksShadow(*this);
   TKivGradient& gradient = *Gradient();
-  gradient.SetDirection(gdRightLeft);
-  gradient.SetStartColor(clSilver);
-  gradient.SetEndColor(clWhite);
+  gradient.SetDefaultDirection(gdRightLeft);
+  gradient.SetDefaultStartColor(clSilver);
+  gradient.SetDefaultEndColor(clWhite);
 }
 
 TSeriesMarks::~TSeriesMarks() = default;
@@ -450,16 +437,9 @@ void TSeriesMarks::Delete(std::int32_t index, std::int32_t count) {
 }
 
 void TSeriesMarks::Assign(const TPersistent& source) {
-  if (const auto* other = dynamic_cast<const TSeriesMarks*>(&source)) {
-    style_ = other->style_;
-    angle_ = other->angle_;
-    clip_ = other->clip_;
-    drawEvery_ = other->drawEvery_;
-    multiLine_ = other->multiLine_;
-    callout_->Assign(*other->callout_);
-    items_.Assign(other->items_);
-  }
   TKivCustomShape::Assign(source);
+  // The per-point items are not published.
+  if (const auto* other = dynamic_cast<const TSeriesMarks*>(&source)) items_.Assign(other->items_);
   Repaint();
 }
 

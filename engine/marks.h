@@ -167,8 +167,6 @@ class TCallout : public TKivCustomShapeBrushPen {
   // The pointer symbol of colour color centred at (x, y), flat at depth z in 3D.
   void DrawPointer(TCanvas3D& canvas, bool is3D, TColor color, int x, int y, int z) const;
 
-  void Assign(const TPersistent& source) override;
-
  private:
   std::unique_ptr<TWhitePen> arrow_;
   TArrowHeadStyle arrowHead_ = ahNone;
@@ -191,15 +189,20 @@ class TMarksCallout : public TCallout {
 
   std::int32_t Length() const { return length_; }
   void SetLength(std::int32_t value);
+  // The Length that is not stored (0 for point series); sets the length too.
+  std::int32_t DefaultLength() const { return defaultLength_; }
+  void SetDefaultLength(std::int32_t value) {
+    defaultLength_ = value;
+    SetLength(value);
+  }
 
   // Repaints the series of the marks.
   void Repaint() override;
 
-  void Assign(const TPersistent& source) override;
-
  private:
   TSeriesMarks* marks_;
   std::int32_t length_ = 8;
+  std::int32_t defaultLength_ = 8;
 };
 
 // Implemented by a chart that shows a legend: the text its legend shows for a point (the

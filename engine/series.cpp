@@ -83,15 +83,11 @@ void TCustomChartElement::Repaint() const {
 }
 
 void TCustomChartElement::Assign(const TPersistent& source) {
-  const auto* other = dynamic_cast<const TCustomChartElement*>(&source);
-  if (other == nullptr) {
+  if (dynamic_cast<const TCustomChartElement*>(&source) == nullptr) {
     TComponent::Assign(source);
     return;
   }
-  SetActive(other->active_);
-  brush_->Assign(*other->brush_);
-  pen_->Assign(*other->pen_);
-  tag_ = other->tag_;
+  AssignProperties(*this, source);
 }
 
 // ---------------------------------------------------------------- TCustomChartSeries
@@ -133,13 +129,11 @@ void TCustomChartSeries::SetTitle(const std::string& value) {
 }
 
 void TCustomChartSeries::Assign(const TPersistent& source) {
+  TCustomChartElement::Assign(source);
   if (const auto* other = dynamic_cast<const TCustomChartSeries*>(&source)) {
-    SetShowInLegend(other->showInLegend_);
-    SetTitle(other->title_);
     identifier_ = other->identifier_;
     style_ = other->style_;
   }
-  TCustomChartElement::Assign(source);
 }
 
 // ---------------------------------------------------------------- TChartSeries: description
@@ -154,30 +148,32 @@ static_assert(std::size(kHorizAxisNames) == aCustomHorizAxis + 1);
 static_assert(std::size(kVertAxisNames) == aCustomVertAxis + 1);
 
 bool IsDataSourceStored(const TPersistent& o) { return prop::As<S>(o).DataSources().size() == 1; }
-bool IsValueFormatStored(const TPersistent& o) { return prop::As<S>(o).ValueFormat() != "#,##0.###"; }
-bool IsPercentFormatStored(const TPersistent& o) { return prop::As<S>(o).PercentFormat() != "##0.## %"; }
 
 constexpr TPropInfo kSeriesProps[] = {
     prop::Bool<S, &S::ColorEachPoint, &S::SetColorEachPoint>("ColorEachPoint", false),
     prop::String<S, &S::ColorSource, &S::SetColorSource>("ColorSource"),
     prop::Int<S, &S::Cursor, &S::SetCursor>("Cursor", 0).WithIdents(TIntegerIdents::Cursor),
+    // The links, the value lists (swapped between vertical and horizontal series) and the
+    // z order (automatic or fixed) are copied by hand.
     prop::Reference<S, &S::DataSource, &S::SetDataSource>("DataSource", TComponent::Info)
-        .WithStored(IsDataSourceStored),
+        .WithStored(IsDataSourceStored)
+        .WithoutAssign(),
     prop::Int<S, &S::Depth, &S::SetDepth>("Depth", -1),
     prop::Enum<S, &S::HorizAxis, &S::SetHorizAxis>("HorizAxis", kHorizAxisNames, aBottomAxis),
     prop::Object<S, &S::Marks, &S::SetMarks>("Marks", TSeriesMarks::Info),
     prop::Reference<S, &S::ParentChart, &S::SetParentChart>("ParentChart", TCustomAxisPanel::Info)
-        .WithStored(StoredNever),
-    prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat")
-        .WithStored(IsPercentFormatStored),
+        .WithStored(StoredNever)
+        .WithoutAssign(),
+    prop::String<S, &S::PercentFormat, &S::SetPercentFormat>("PercentFormat", "##0.## %"),
     prop::Color<S, &S::SeriesColor, &S::SetSeriesColor>("SeriesColor", clKivColor),
-    prop::String<S, &S::ValueFormat, &S::SetValueFormat>("ValueFormat").WithStored(IsValueFormatStored),
+    prop::String<S, &S::ValueFormat, &S::SetValueFormat>("ValueFormat", "#,##0.###"),
     prop::Enum<S, &S::VertAxis, &S::SetVertAxis>("VertAxis", kVertAxisNames, aLeftAxis),
     prop::String<S, &S::XLabelsSource, &S::SetXLabelsSource>("XLabelsSource"),
-    prop::Object<S, &S::XValues, &S::SetXValues>("XValues", TChartValueList::Info),
-    prop::Object<S, &S::YValues, &S::SetYValues>("YValues", TChartValueList::Info),
-    prop::Int<S, &S::ZOrder, &S::SetZOrder>("ZOrder").WithStored(
-        [](const TPersistent& o) { return !prop::As<S>(o).IsAutoZOrder(); }),
+    prop::Object<S, &S::XValues, &S::SetXValues>("XValues", TChartValueList::Info).WithoutAssign(),
+    prop::Object<S, &S::YValues, &S::SetYValues>("YValues", TChartValueList::Info).WithoutAssign(),
+    prop::Int<S, &S::ZOrder, &S::SetZOrder>("ZOrder")
+        .WithStored([](const TPersistent& o) { return !prop::As<S>(o).IsAutoZOrder(); })
+        .WithoutAssign(),
 };
 
 }  // namespace
@@ -191,7 +187,7 @@ constinit const TClassInfo TChartSeries::Info{.Name = "TChartSeries",
 
 TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner) {
   xValues_ = new TChartValueList(this, "X");
-  xValues_->SetOrder(loAscending);
+  xValues_->SetDefaultOrder(loAscending);
   yValues_ = new TChartValueList(this, "Y");
   mainList_ = yValues_;
   positionList_ = xValues_;
@@ -782,7 +778,16 @@ void TChartSeries::Assign(const TPersistent& source) {
     TCustomChartSeries::Assign(source);
     return;
   }
-  TCustomChartSeries::Assign(source);
+  // The published settings, without refreshing from the data sources on the way (a new
+  // ColorSource or XLabelsSource asks for that): the points are copied below.
+  ++updateCount_;
+  try {
+    TCustomChartSeries::Assign(source);
+  } catch (...) {
+    --updateCount_;
+    throw;
+  }
+  --updateCount_;
   // Value-list settings follow the roles: swapped when one series is horizontal.
   if (other->verticalValues_ == verticalValues_) {
     xValues_->Assign(*other->xValues_);
@@ -793,21 +798,12 @@ void TChartSeries::Assign(const TPersistent& source) {
   }
   for (std::int32_t k = 2; k < std::min(valuesList_.Count(), other->valuesList_.Count()); ++k)
     valuesList_[k]->Assign(*other->valuesList_[k]);
-  xLabelsSource_ = other->xLabelsSource_;
-  colorSource_ = other->colorSource_;
-  marks_->Assign(*other->marks_);
-  SetSeriesColor(other->seriesColor_);
-  colorEachPoint_ = other->colorEachPoint_;
-  valueFormat_ = other->valueFormat_;
-  percentFormat_ = other->percentFormat_;
-  horizAxis_ = other->horizAxis_;
-  vertAxis_ = other->vertAxis_;
+  // Not published, or published in a form that does not carry them whole.
   customHorizAxis_ = other->customHorizAxis_;
   customVertAxis_ = other->customVertAxis_;
   ResolveAxes();
+  SetZOrder(other->zOrder_);  // -1: automatic
   refreshOptions_ = other->refreshOptions_;
-  cursor_ = other->cursor_;
-  depth_ = other->depth_;
   // The function object itself moves over when this series has none.
   if (function_ == nullptr && other->function_ != nullptr) {
     auto* from = const_cast<TChartSeries*>(other);

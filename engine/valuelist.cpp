@@ -20,12 +20,15 @@ namespace {
 constexpr const char* kOrderNames[] = {"loNone", "loAscending", "loDescending"};
 static_assert(std::size(kOrderNames) == loDescending + 1);
 
+using L = TChartValueList;
+
 constexpr TPropInfo kValueListProps[] = {
-    prop::String<TChartValueList, &TChartValueList::Name, &TChartValueList::SetName>("Name"),
-    prop::Enum<TChartValueList, &TChartValueList::Order, &TChartValueList::SetOrder>("Order", kOrderNames,
-                                                                                     loNone),
-    prop::Bool<TChartValueList, &TChartValueList::DateTime, &TChartValueList::SetDateTime>("DateTime")
-        .WithStored(prop::Stored<TChartValueList, &TChartValueList::IsDateTimeStored>),
+    // The list's role in its series ("X", "Y", ...): always written, never copied.
+    prop::String<L, &L::Name, &L::SetName>("Name").WithoutDefault().WithoutAssign(),
+    prop::Enum<L, &L::Order, &L::SetOrder>("Order", kOrderNames)
+        .WithOwnerDefault(prop::DefaultOf<L, &L::DefaultOrder>),
+    prop::Bool<L, &L::DateTime, &L::SetDateTime>("DateTime")
+        .WithOwnerDefault(prop::DefaultOf<L, &L::DefaultDateTime>),
     prop::String<TChartValueList, &TChartValueList::ValueSource, &TChartValueList::SetValueSource>(
         "ValueSource"),
     prop::LegacyFloat<TChartValueList, &TChartValueList::ReadMultiplier>("Multiplier"),
@@ -288,14 +291,21 @@ void TChartValueList::Sort() {
 }
 
 void TChartValueList::Assign(const TPersistent& source) {
-  const auto* list = dynamic_cast<const TChartValueList*>(&source);
-  if (list == nullptr) {
+  if (dynamic_cast<const TChartValueList*>(&source) == nullptr) {
     TPersistent::Assign(source);
     return;
   }
-  order_ = list->order_;
-  SetDateTime(list->dateTime_);
-  valueSource_ = list->valueSource_;
+  // The series copies its lists as part of its own Assign and refreshes once at the end:
+  // the list's changes are not reported to it one by one.
+  TChartSeries* owner = owner_;
+  owner_ = nullptr;
+  try {
+    AssignProperties(*this, source);
+  } catch (...) {
+    owner_ = owner;
+    throw;
+  }
+  owner_ = owner;
 }
 
 void TChartValueList::SetDateTime(bool value) {

@@ -75,6 +75,12 @@ class TChartValueList : public TPersistent {
 
   TChartListOrder Order() const { return order_; }
   void SetOrder(TChartListOrder order) { order_ = order; }
+  // The Order that is not stored (ascending X values for most series); sets the order too.
+  TChartListOrder DefaultOrder() const { return defaultOrder_; }
+  void SetDefaultOrder(TChartListOrder order) {
+    defaultOrder_ = order;
+    order_ = order;
+  }
 
   bool DateTime() const { return dateTime_; }
   void SetDateTime(bool value);
@@ -113,16 +119,14 @@ class TChartValueList : public TPersistent {
   std::int32_t Compare(std::int32_t i, std::int32_t j) const;
   void Sort();
 
-  // From another value list: copies Order, DateTime and ValueSource; the values are copied
-  // by the series.
+  // From another value list: copies the published settings but the name (the list's role in
+  // its series); the values are copied by the series.
   void Assign(const TPersistent& source) override;
 
   // Swaps two entries without notifying the owner: for reordering done by the series itself.
   void SwapEntries(std::int32_t i, std::int32_t j);
 
-  // Stream: DateTime is stored only when it differs from its default; the legacy
-  // "Multiplier" property is accepted on reading and never written.
-  bool IsDateTimeStored() const { return dateTime_ != defaultDateTime_; }
+  // Stream: the legacy "Multiplier" property is accepted on reading and never written.
   void ReadMultiplier(double value);
 
   // Bytes reserved by the array.
@@ -145,6 +149,7 @@ class TChartValueList : public TPersistent {
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
   TChartListOrder order_ = loNone;
+  TChartListOrder defaultOrder_ = loNone;
   bool dateTime_ = false;
   bool defaultDateTime_ = false;
   mutable bool modified_ = true;

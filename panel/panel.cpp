@@ -268,23 +268,10 @@ void TCustomKivPanel::SetCanvas(std::unique_ptr<TCanvas3D> canvas) {
 void TCustomKivPanel::Assign(const TPersistent& source) {
   if (!source.InheritsFrom(TCustomKivPanel::Info)) return TCustomPanelNoCaption::Assign(source);
   const auto& p = static_cast<const TCustomKivPanel&>(source);
-  border_->Assign(*p.border_);
-  SetBorderRound(p.borderRound_);
-  SetBufferedDisplay(p.BufferedDisplay());
+  AssignProperties(*this, source);
+  // Not published.
   SetPrintMargins(p.printMargins_);
-  SetPrintProportional(p.printProportional_);
-  SetPrintResolution(p.printResolution_);
-  SetMarginLeft(p.margins_.left);
-  SetMarginTop(p.margins_.top);
-  SetMarginRight(p.margins_.right);
-  SetMarginBottom(p.margins_.bottom);
-  SetMarginUnits(p.marginUnits_);
   SetMonochrome(p.Monochrome());
-  shadow_->Assign(*p.shadow_);
-  SetView3D(p.view3D_);
-  view3DOptions_->Assign(*p.view3DOptions_);
-  SetChart3DPercent(p.chart3DPercent_);
-  SetColor(p.Color());
 }
 
 void TCustomKivPanel::AssignTo(TPersistent& dest) const {

@@ -449,8 +449,6 @@ class TCustomKivPanelExtended : public TCustomKivPanel {
   // The back image into rect at depth z, in the back image mode.
   void DrawBackImage(const TRect& rect, int z);
 
-  void Assign(const TPersistent& source) override;
-
  protected:
   // Shadow, gradient or colour fill, back image, then border and bevels.
   void PanelPaint(const TRect& rect) override;

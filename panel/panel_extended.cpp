@@ -21,7 +21,8 @@ const TPropInfo kExtendedProps[] = {
     prop::Object<E, &E::Gradient, &E::SetGradient, &E::PeekGradient>("Gradient", TKivGradient::Info),
     prop::Object<E, &E::Zoom, &E::SetZoom>("Zoom", TKivZoom::Info),
     prop::Object<E, &E::BackImage, &E::SetBackImage, &E::PeekBackImage>("BackImage", TPicture::Info),
-    prop::Bool<E, &E::BackImageTransp, &E::SetBackImageTransp>("BackImageTransp", false),
+    // Another name of BackImage.Transparent.
+    prop::Bool<E, &E::BackImageTransp, &E::SetBackImageTransp>("BackImageTransp", false).WithoutAssign(),
     prop::LegacyOrdinal<E, &E::SetAllowZoom>("AllowZoom", TPropKind::Boolean),
     prop::LegacyOrdinal<E, &E::SetAnimatedZoom>("AnimatedZoom", TPropKind::Boolean),
     prop::LegacyOrdinal<E, &E::SetAnimatedZoomSteps>("AnimatedZoomSteps", TPropKind::Integer),
@@ -109,18 +110,6 @@ void TCustomKivPanelExtended::SetBackImageTransp(bool v) {
 
 void TCustomKivPanelExtended::SetZoom(TKivZoom* zoom) {
   if (zoom) zoom_->Assign(*zoom);
-}
-
-void TCustomKivPanelExtended::Assign(const TPersistent& source) {
-  TCustomKivPanel::Assign(source);
-  if (!source.InheritsFrom(Info)) return;
-  const auto& p = static_cast<const TCustomKivPanelExtended&>(source);
-  SetBackImage(p.backImage_.get());
-  SetBackImageInside(p.backImageInside_);
-  SetBackImageMode(p.backImageMode_);
-  SetGradient(p.gradient_.get());
-  SetAllowPanning(p.allowPanning_);
-  zoom_->Assign(*p.zoom_);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------

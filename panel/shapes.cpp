@@ -128,14 +128,11 @@ void TKivCustomShapeBrushPen::Repaint() {
 }
 
 void TKivCustomShapeBrushPen::Assign(const TPersistent& source) {
-  const auto* s = dynamic_cast<const TKivCustomShapeBrushPen*>(&source);
-  if (!s) {
+  if (dynamic_cast<const TKivCustomShapeBrushPen*>(&source) == nullptr) {
     TPersistent::Assign(source);
     return;
   }
-  SetBrush(s->brush_.get());
-  SetPen(s->pen_.get());
-  SetVisible(s->visible_);
+  AssignProperties(*this, source);
 }
 
 // ---- TKivCustomShape ---------------------------------------------------------------------
@@ -207,25 +204,6 @@ void TKivCustomShape::SetGradient(TKivGradient* gradient) {
     gradient_.reset();
     Repaint();
   }
-}
-
-void TKivCustomShape::Assign(const TPersistent& source) {
-  const auto* s = dynamic_cast<const TKivCustomShape*>(&source);
-  if (!s) {
-    TKivCustomShapeBrushPen::Assign(source);
-    return;
-  }
-  SetBevel(s->bevel_);
-  SetBevelWidth(s->bevelWidth_);
-  SetColor(s->color_);
-  SetFont(s->font_.get());
-  SetGradient(s->gradient_.get());
-  SetShapeStyle(s->shapeStyle_);
-  SetShadow(s->shadow_.get());
-  SetTransparent(s->transparent_);
-  // A copy keeps the see-through percent too, so that it looks like its source.
-  SetTransparency(s->transparency_);
-  TKivCustomShapeBrushPen::Assign(source);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------

@@ -134,9 +134,6 @@ class TKivCustomShape : public TKivCustomShapeBrushPen {
   // degrees around its integer centre.
   static std::array<TPoint, 4> RotatedCorners(const TRect& rect, double angle);
 
-  // Copies the box settings and the brush, pen and visibility.
-  void Assign(const TPersistent& source) override;
-
  private:
   // The outline of the box: fills with the brush and frames with the pen.
   void DrawOutline(TCanvas3D& canvas, const TRect& rect, double angle, int z) const;

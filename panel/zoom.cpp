@@ -95,19 +95,7 @@ void TKivZoom::SetBrush(TChartBrush* brush) {
 }
 
 void TKivZoom::Assign(const TPersistent& source) {
-  if (!source.InheritsFrom(Info)) return;
-  const auto& z = static_cast<const TKivZoom&>(source);
-  BeginUpdate();
-  SetAllow(z.allow_);
-  SetAnimated(z.animated_);
-  SetAnimatedSteps(z.animatedSteps_);
-  SetBrush(z.brush_.get());
-  SetDirection(z.direction_);
-  SetKeyShift(z.keyShift_);
-  SetMinimumPixels(z.minimumPixels_);
-  SetMouseButton(z.mouseButton_);
-  SetPen(z.pen_.get());
-  EndUpdate();
+  if (source.InheritsFrom(Info)) AssignFrom(source, Info);
 }
 
 }  // namespace kiv

@@ -32,8 +32,10 @@ constexpr TPropInfo kAreaProps[] = {
     kGradient,
     kInvertedStairs,
     kLinePen,
+    // Another name of Stacked.
     prop::Enum<A, &A::MultiArea, &A::SetMultiArea>("MultiArea", MultiAreaNames, maNone)
-        .WithStored(StoredNever),
+        .WithStored(StoredNever)
+        .WithoutAssign(),
     kOutLine,
     kPointer,
     kStacked,
@@ -113,10 +115,6 @@ bool TAreaSeries::YOriginValue(double& value) const {
 
 void TAreaSeries::Assign(const TPersistent& source) {
   TCustomSeries::Assign(source);
-  if (const auto* other = dynamic_cast<const TAreaSeries*>(&source)) {
-    useYOrigin_ = other->useYOrigin_;
-    yOrigin_ = other->yOrigin_;
-  }
   // An area series made from any series draws its line too.
   if (dynamic_cast<const TChartSeries*>(&source) != nullptr) SetDrawLine(true);
 }
@@ -165,9 +163,9 @@ void TAreaSeries::SetSubGallery(std::int32_t index) {
 
 THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner) {
   SetHorizontal();
-  XValues()->SetOrder(loNone);
-  YValues()->SetOrder(loAscending);
-  Gradient()->SetDirection(gdRightLeft);
+  XValues()->SetDefaultOrder(loNone);
+  YValues()->SetDefaultOrder(loAscending);
+  Gradient()->SetDefaultDirection(gdRightLeft);
 }
 
 // ---------------------------------------------------------------- The area under a segment

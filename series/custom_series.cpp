@@ -11,6 +11,7 @@
 #include "core/propbuild.h"
 #include "engine/axis.h"
 #include "engine/axispanel.h"
+#include "series/custom_series_rows.h"
 #include "series/line.h"
 #include "series/messages.h"
 
@@ -126,30 +127,16 @@ bool TCustomSeries::SameKind(const TChartSeries& a, const TChartSeries& b) {
 }
 
 void TCustomSeries::Assign(const TPersistent& source) {
+  // Whether the pointer shows and whether the area is filled are the class's own look,
+  // copied only between series of one class.
+  const bool pointerVisible = pointer_->Visible();
   TCustomLineSeries::Assign(source);
   const auto* other = dynamic_cast<const TCustomSeries*>(&source);
   if (other == nullptr) return;
-  // Whether the pointer shows and whether the area is filled are the class's own look,
-  // copied only between series of one class.
+  for (const TPropInfo* row : custom_series_rows::kShared) AssignProperty(*row, *this, source);
   const bool sameClass = &other->ClassInfo() == &ClassInfo();
-  const bool pointerVisible = pointer_->Visible();
-  pointer_->Assign(*other->pointer_);
   if (!sameClass) pointer_->SetVisible(pointerVisible);
-  if (sameClass) drawArea_ = other->drawArea_;
-  outLine_->Assign(*other->outLine_);
-  areaBrush_->Assign(*other->areaBrush_);
-  areaLinesPen_->Assign(*other->areaLinesPen_);
-  gradient_->Assign(*other->gradient_);
-  lineHeight_ = other->lineHeight_;
-  stairs_ = other->stairs_;
-  invertedStairs_ = other->invertedStairs_;
-  clickableLine_ = other->clickableLine_;
-  colorEachLine_ = other->colorEachLine_;
-  dark3D_ = other->dark3D_;
-  stacked_ = other->stacked_;
-  transparency_ = other->transparency_;
-  areaColor_ = other->areaColor_;
-  Repaint();
+  if (sameClass) SetDrawArea(other->drawArea_);
 }
 
 // ---------------------------------------------------------------- Positions and stacking

@@ -12,9 +12,11 @@ namespace kiv::custom_series_rows {
 
 using CS = TCustomSeries;
 
+// The area brush's style, stored and copied with AreaChartBrush.
 inline constexpr TPropInfo kAreaBrush =
     prop::Enum<CS, &CS::AreaBrush, &CS::SetAreaBrush>("AreaBrush", BrushStyleNames, bsSolid)
-        .WithStored(StoredNever);
+        .WithStored(StoredNever)
+        .WithoutAssign();
 inline constexpr TPropInfo kAreaChartBrush =
     prop::Object<CS, &CS::AreaChartBrush, &CS::SetAreaChartBrush>("AreaChartBrush", TChartBrush::Info);
 inline constexpr TPropInfo kAreaColor =
@@ -32,13 +34,16 @@ inline constexpr TPropInfo kGradient =
 inline constexpr TPropInfo kInvertedStairs =
     prop::Bool<CS, &CS::InvertedStairs, &CS::SetInvertedStairs>("InvertedStairs", false);
 // The line brush is the style of the series Brush and the line pen is its Pen, both stored
-// under their own names.
+// and copied under their own names.
 inline constexpr TPropInfo kLineBrush =
     prop::Enum<CS, &CS::LineBrush, &CS::SetLineBrush>("LineBrush", BrushStyleNames, bsSolid)
-        .WithStored(StoredNever);
+        .WithStored(StoredNever)
+        .WithoutAssign();
 inline constexpr TPropInfo kLineHeight = prop::Int<CS, &CS::LineHeight, &CS::SetLineHeight>("LineHeight", 0);
 inline constexpr TPropInfo kLinePen =
-    prop::Object<CS, &CS::LinePen, &CS::SetLinePen>("LinePen", TChartPen::Info).WithStored(StoredNever);
+    prop::Object<CS, &CS::LinePen, &CS::SetLinePen>("LinePen", TChartPen::Info)
+        .WithStored(StoredNever)
+        .WithoutAssign();
 inline constexpr TPropInfo kOutLine =
     prop::Object<CS, &CS::OutLine, &CS::SetOutLine>("OutLine", TChartHiddenPen::Info);
 inline constexpr TPropInfo kPointer =
@@ -48,5 +53,14 @@ inline constexpr TPropInfo kStacked =
 inline constexpr TPropInfo kStairs = prop::Bool<CS, &CS::Stairs, &CS::SetStairs>("Stairs", false);
 inline constexpr TPropInfo kTransparency =
     prop::Int<CS, &CS::Transparency, &CS::SetTransparency>("Transparency", 0);
+
+// The settings of the shared part, copied between any two kinds of the family whether or not
+// both publish them (a point series keeps the stairs it does not show). DrawArea is the
+// kind's own look; LineBrush, AreaBrush and LinePen are other names of what is listed.
+inline constexpr const TPropInfo* kShared[] = {
+    &kAreaChartBrush, &kAreaColor, &kAreaLinesPen,   &kClickableLine, &kColorEachLine,
+    &kDark3D,         &kGradient,  &kInvertedStairs, &kLineHeight,    &kOutLine,
+    &kPointer,        &kStacked,   &kStairs,         &kTransparency,
+};
 
 }  // namespace kiv::custom_series_rows

@@ -72,8 +72,8 @@ void TLineSeries::SetSubGallery(std::int32_t index) {
 
 THorizLineSeries::THorizLineSeries(TComponent* owner) : TLineSeries(owner) {
   SetHorizontal();
-  XValues()->SetOrder(loNone);
-  YValues()->SetOrder(loAscending);
+  XValues()->SetDefaultOrder(loNone);
+  YValues()->SetDefaultOrder(loAscending);
   SetClipToAxisRange(false);
 }
 

@@ -27,7 +27,7 @@ constinit const TClassInfo TPointSeries::Info{.Name = "TPointSeries",
 TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner) {
   SetDrawLine(false);
   SetClickableLine(false);
-  Marks()->Callout()->SetLength(0);
+  Marks()->Callout()->SetDefaultLength(0);
 }
 
 void TPointSeries::SetColorEachPoint(bool value) {

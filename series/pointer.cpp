@@ -23,7 +23,8 @@ constexpr TPropInfo kPointerProps[] = {
     prop::Object<P, &P::Pen, &P::SetPen>("Pen", TChartPen::Info),
     prop::Enum<P, &P::Style, &P::SetStyle>("Style", SeriesPointerStyleNames, psRectangle),
     prop::Int<P, &P::VertSize, &P::SetVertSize>("VertSize", 4),
-    prop::Bool<P, &P::Visible, &P::SetVisible>("Visible").WithStored(prop::Stored<P, &P::IsVisibleStored>),
+    prop::Bool<P, &P::Visible, &P::SetVisible>("Visible").WithOwnerDefault(
+        prop::DefaultOf<P, &P::DefaultVisible>),
 };
 
 }  // namespace
@@ -87,22 +88,6 @@ void TSeriesPointer::SetDefaultVisible(bool value) {
 
 void TSeriesPointer::Repaint() {
   if (series_ != nullptr) series_->Repaint();
-}
-
-void TSeriesPointer::Assign(const TPersistent& source) {
-  const auto* other = dynamic_cast<const TSeriesPointer*>(&source);
-  if (other == nullptr) {
-    TKivCustomShapeBrushPen::Assign(source);
-    return;
-  }
-  TKivCustomShapeBrushPen::Assign(source);
-  SetStyle(other->style_);
-  SetHorizSize(other->horizSize_);
-  SetVertSize(other->vertSize_);
-  SetDraw3D(other->draw3D_);
-  SetDark3D(other->dark3D_);
-  SetInflateMargins(other->inflateMargins_);
-  gradient_->Assign(*other->gradient_);
 }
 
 std::int32_t TSeriesPointer::StartZ() const { return series_ != nullptr ? series_->StartZ() : 0; }

@@ -54,7 +54,6 @@ class TSeriesPointer : public TKivCustomShapeBrushPen {
   // The Visible value that is not stored; setting it also sets Visible.
   bool DefaultVisible() const { return defaultVisible_; }
   void SetDefaultVisible(bool value);
-  bool IsVisibleStored() const { return Visible() != defaultVisible_; }
 
   // ---- Drawing
   // Selects the pen and brush of a marker of colour color.
@@ -73,8 +72,6 @@ class TSeriesPointer : public TKivCustomShapeBrushPen {
 
   // Repaints the series.
   void Repaint() override;
-
-  void Assign(const TPersistent& source) override;
 
  private:
   std::int32_t StartZ() const;

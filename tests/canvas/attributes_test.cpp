@@ -134,7 +134,7 @@ TEST(Pen, SettersNotifyOnlyOnChangeAndAssignReportsOnce) {
   EXPECT_EQ(pen.Style(), psDot);
   EXPECT_EQ(pen.Width(), 3);
   EXPECT_EQ(pen.EndStyle(), esSquare);
-  EXPECT_TRUE(pen.IsEndStyleStored());  // defaults are not copied
+  EXPECT_TRUE(IsPropertyStored(*TChartPen::Info.FindProperty("EndStyle"), pen));  // defaults are not copied
   pen.Assign(source);
   EXPECT_EQ(log.count, 2);
 

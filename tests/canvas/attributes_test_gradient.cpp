@@ -260,16 +260,16 @@ TEST(GradientDraw, MonochromeUsesGreys) {
 }
 
 TEST(GradientDescription, PropertiesAndDefaults) {
+  TKivFontGradient fg;
   std::vector<std::string> names;
   std::vector<std::int64_t> defaults;
   for (const TPropInfo* p : TKivFontGradient::Info.Properties()) {
     names.push_back(p->Name);
-    defaults.push_back(p->Default);
+    defaults.push_back(OrdinalDefault(*p, fg));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Visible", "Direction", "StartColor", "EndColor", "MidColor",
                                              "Balance", "RadialX", "RadialY", "Outline"}));
   EXPECT_EQ(defaults, (std::vector<std::int64_t>{0, gdTopBottom, clWhite, clYellow, clNone, 50, 0, 0, 0}));
-  TKivFontGradient fg;
   TKivGradient plain;
   plain.SetVisible(true);
   plain.SetBalance(70);

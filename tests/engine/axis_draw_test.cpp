@@ -351,7 +351,7 @@ TEST_F(AxisDrawTest, PublishedAppearanceAndStoredDefaults) {
   EXPECT_TRUE(IsPropertyStored(*angle, title));
   EXPECT_EQ(chart.RightAxis()->Title()->Angle(), 270);
   EXPECT_EQ(chart.TopAxis()->Grid()->ZPosition(), 100);
-  EXPECT_FALSE(chart.TopAxis()->Grid()->IsZPositionStored());
+  EXPECT_FALSE(IsPropertyStored(*TAxisGridPen::Info.FindProperty("ZPosition"), *chart.TopAxis()->Grid()));
 }
 
 }  // namespace

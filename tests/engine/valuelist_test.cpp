@@ -145,12 +145,13 @@ TEST(ValueList, AssignCopiesSettingsNotValues) {
 
 TEST(ValueList, DateTimeStoredOnlyWhenNotDefault) {
   TChartValueList list(nullptr, "X");
-  EXPECT_FALSE(list.IsDateTimeStored());
+  const TPropInfo& dateTime = *TChartValueList::Info.FindProperty("DateTime");
+  EXPECT_FALSE(IsPropertyStored(dateTime, list));
   list.SetDateTime(true);
-  EXPECT_TRUE(list.IsDateTimeStored());
+  EXPECT_TRUE(IsPropertyStored(dateTime, list));
   list.SetDefaultDateTime(true);
   EXPECT_TRUE(list.DateTime());
-  EXPECT_FALSE(list.IsDateTimeStored());
+  EXPECT_FALSE(IsPropertyStored(dateTime, list));
 }
 
 TEST(ValueList, ObsoleteMultiplierIsReadButNeverWritten) {

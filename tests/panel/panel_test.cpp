@@ -167,34 +167,15 @@ TEST(PanelSettings, GradientAndBackImageExistOnDemand) {
   EXPECT_FALSE(panel.BackImageTransp());
 }
 
-TEST(PanelSettings, AssignCopiesThePanelSettings) {
+// The published settings are checked for every registered class (the chart among them) by
+// the class sweep; these two are not published.
+TEST(PanelSettings, AssignCopiesTheUnpublishedSettings) {
   TestPanel source, target;
-  source.SetBorderRound(7);
-  source.SetMarginUnits(muPixels);
-  source.SetMarginTop(20);
   source.SetPrintMargins({1, 2, 3, 4});
-  source.SetView3D(false);
-  source.View3DOptions()->SetRotation(10);
-  source.SetChart3DPercent(40);
-  source.SetColor(clRed);
-  source.Shadow()->SetSize(3);
-  source.Gradient()->SetStartColor(clBlue);
-  source.SetBackImageMode(pbmTile);
-  source.Zoom()->SetMinimumPixels(5);
-  target.Gradient();  // exists: a source with a gradient replaces its settings
+  source.SetMonochrome(true);
   target.Assign(source);
-  EXPECT_EQ(target.BorderRound(), 7);
-  EXPECT_EQ(target.MarginUnits(), muPixels);
-  EXPECT_EQ(target.MarginTop(), 20);
   EXPECT_EQ(target.PrintMargins(), (TRect{1, 2, 3, 4}));
-  EXPECT_FALSE(target.View3D());
-  EXPECT_EQ(target.View3DOptions()->Rotation(), 10);
-  EXPECT_EQ(target.Chart3DPercent(), 40);
-  EXPECT_EQ(target.Color(), clRed);
-  EXPECT_EQ(target.Shadow()->HorizSize(), 3);
-  EXPECT_EQ(target.Gradient()->StartColor(), clBlue);
-  EXPECT_EQ(target.BackImageMode(), pbmTile);
-  EXPECT_EQ(target.Zoom()->MinimumPixels(), 5);
+  EXPECT_TRUE(target.Monochrome());
 }
 
 TEST(PanelSettings, PictureAssignedFromThePanelHoldsItsRendering) {

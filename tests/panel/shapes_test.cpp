@@ -52,8 +52,8 @@ TEST(Shape, Defaults) {
   EXPECT_EQ(s.Shadow()->Color(), clBlack);
   EXPECT_EQ(s.Shadow()->HorizSize(), 3);
   EXPECT_EQ(s.Shadow()->VertSize(), 3);
-  EXPECT_FALSE(s.Shadow()->IsColorStored());
-  EXPECT_FALSE(s.Shadow()->IsHorizSizeStored());
+  EXPECT_FALSE(IsPropertyStored(*TKivShadow::Info.FindProperty("Color"), *s.Shadow()));
+  EXPECT_FALSE(IsPropertyStored(*TKivShadow::Info.FindProperty("HorizSize"), *s.Shadow()));
   EXPECT_EQ(s.PeekGradient(), nullptr);
   EXPECT_FALSE(s.Gradient()->Visible());
   EXPECT_NE(s.PeekGradient(), nullptr);
@@ -93,45 +93,22 @@ TEST(Shape, TransparencyStaysAPercent) {
   EXPECT_EQ(s.Transparency(), 0);
 }
 
-TEST(Shape, AssignCopiesTheBoxAndItsAttributes) {
+// Assign copying every published setting is checked for every registered class by the class
+// sweep; here what it does beyond that.
+TEST(Shape, AssignDropsAGradientTheSourceDoesNotHaveAndRefusesOtherClasses) {
   TKivShape a;
-  a.SetBevel(bvLowered);
-  a.SetBevelWidth(4);
   a.SetColor(clYellow);
-  a.Font()->SetColor(clRed);
-  a.Gradient()->SetVisible(true);
-  a.SetShapeStyle(fosRoundRectangle);
-  a.Shadow()->SetSize(7);
-  a.SetTransparent(true);
-  a.SetTransparency(30);
-  a.Brush()->SetStyle(bsCross);
-  a.Pen()->SetWidth(2);
-  a.SetVisible(false);
-
   TKivShape b;
-  TKivShadow* shadow = b.Shadow();
+  b.Gradient()->SetVisible(true);
   b.Assign(a);
-  EXPECT_EQ(b.Bevel(), bvLowered);
-  EXPECT_EQ(b.BevelWidth(), 4);
   EXPECT_EQ(b.Color(), clYellow);
-  EXPECT_EQ(b.Font()->Color(), clRed);
-  EXPECT_TRUE(b.Gradient()->Visible());
-  EXPECT_EQ(b.ShapeStyle(), fosRoundRectangle);
-  EXPECT_EQ(b.Shadow(), shadow);  // copied into, never replaced
-  EXPECT_EQ(b.Shadow()->VertSize(), 7);
-  EXPECT_TRUE(b.Transparent());
-  EXPECT_EQ(b.Transparency(), 30);
-  EXPECT_EQ(b.Brush()->Style(), bsCross);
-  EXPECT_EQ(b.Pen()->Width(), 2);
-  EXPECT_FALSE(b.Visible());
 
   // A source without a gradient leaves none behind.
-  b.Assign(TKivShape());
   EXPECT_EQ(b.PeekGradient(), nullptr);
 
   TChartPen pen;
   EXPECT_THROW(b.Assign(pen), KivException);
-  EXPECT_EQ(b.Color(), clWhite);
+  EXPECT_EQ(b.Color(), clYellow);
 }
 
 // ---- Class description ---------------------------------------------------------------------
