@@ -25,7 +25,8 @@ namespace {
 
 using F = TKivFunction;
 constexpr TPropInfo kFunctionProps[] = {
-    prop::Float<F, &F::Period, &F::SetPeriod>("Period").WithStored(prop::Stored<F, &F::IsPeriodStored>),
+    prop::Float<F, &F::Period, &F::SetPeriod>("Period").WithFloatOwnerDefault(
+        prop::FloatDefaultOf<F, &F::DefaultPeriod>),
     prop::Enum<F, &F::PeriodAlign, &F::SetPeriodAlign>("PeriodAlign", FunctionPeriodAlignNames, paCenter),
     prop::Enum<F, &F::PeriodStyle, &F::SetPeriodStyle>("PeriodStyle", FunctionPeriodStyleNames, psNumPoints),
 };
@@ -33,37 +34,6 @@ constexpr TPropInfo kFunctionProps[] = {
 // Empty ranges of a period by X each add a result of 0; past this many in one calculation
 // the ranges jump straight to the next point, so that a far outlier cannot flood the series.
 constexpr std::int64_t kMaxEmptyRanges = 1'000'000;
-
-// The published properties both functions share, without the component's own (the name
-// stays with each component).
-void AssignFunctionProperties(TKivFunction& dest, const TKivFunction& source) {
-  const TClassInfo& common = CommonClass(dest.ClassInfo(), source.ClassInfo());
-  const TPropList& own = TComponent::Info.Properties();
-  for (const TPropInfo* p : common.Properties()) {
-    if (p->Legacy || std::find(own.begin(), own.end(), p) != own.end()) continue;
-    switch (p->Kind) {
-      case TPropKind::Object:
-        if (p->GetObject) {
-          TPersistent* to = p->GetObject(dest);
-          TPersistent* from = p->GetObject(source);
-          if (to && from) to->Assign(*from);
-        }
-        break;
-      case TPropKind::Reference:
-        if (p->GetObject && p->SetObject) p->SetObject(dest, p->GetObject(source));
-        break;
-      case TPropKind::Float:
-        if (p->GetFloat && p->SetFloat) p->SetFloat(dest, p->GetFloat(source));
-        break;
-      case TPropKind::String:
-        if (p->GetString && p->SetString) p->SetString(dest, p->GetString(source));
-        break;
-      default:
-        if (p->GetOrd && p->SetOrd) p->SetOrd(dest, p->GetOrd(source));
-        break;
-    }
-  }
-}
 
 double AlignedX(TFunctionPeriodAlign align, double start, double end) {
   switch (align) {
@@ -136,7 +106,7 @@ void TKivFunction::Assign(const TPersistent& source) {
   const bool wasUpdating = updating_;
   updating_ = true;
   try {
-    AssignFunctionProperties(*this, *other);
+    AssignProperties(*this, *other);
   } catch (...) {
     updating_ = wasUpdating;
     throw;

@@ -35,7 +35,8 @@ class TKivFunction : public TComponent {
   // span of X (psRange) per result. A negative value raises ChartException.
   double Period() const { return period_; }
   void SetPeriod(double value);
-  bool IsPeriodStored() const { return period_ != defaultPeriod_; }
+  // The Period the class starts with, which is not stored.
+  double DefaultPeriod() const { return defaultPeriod_; }
   TFunctionPeriodStyle PeriodStyle() const { return periodStyle_; }
   void SetPeriodStyle(TFunctionPeriodStyle value);
   // The X at which a group's result is placed.

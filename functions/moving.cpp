@@ -30,7 +30,7 @@ constexpr TPropInfo kMovingAverageProps[] = {
 
 using EA = TExpAverageFunction;
 constexpr TPropInfo kExpAverageProps[] = {
-    prop::Float<EA, &EA::Weight, &EA::SetWeight>("Weight").WithStored(prop::Stored<EA, &EA::IsWeightStored>),
+    prop::Float<EA, &EA::Weight, &EA::SetWeight>("Weight", 0.2),
 };
 
 using RSI = TRSIFunction;

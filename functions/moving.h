@@ -48,7 +48,6 @@ class TExpAverageFunction : public TKivMovingFunction {
   double Weight() const { return weight_; }
   // Raises "ExpAverage Weight must be between 0 and 1" outside 0..1.
   void SetWeight(double value);
-  bool IsWeightStored() const { return weight_ != 0.2; }
 
   double CalculateRange(TChartSeries* source, std::int32_t first, std::int32_t last) override;
 
