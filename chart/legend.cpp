@@ -53,7 +53,8 @@ constexpr TPropInfo kLegendProps[] = {
     prop::Int<SP, &SP::Left, &SP::SetLeft>("Left")
         .WithStored(prop::Stored<SP, &SP::IsPositionStored>)
         .WithoutAssign(),
-    prop::Enum<LG, &LG::LegendStyle, &LG::SetLegendStyle>("LegendStyle", LegendStyleNames, lsAuto),
+    prop::Enum<LG, &LG::LegendStyle, &LG::SetLegendStyle>("LegendStyle", LegendStyleNames)
+        .WithOwnerDefault(prop::DefaultOf<LG, &LG::DefaultLegendStyle>),
     prop::Int<LG, &LG::MaxNumRows, &LG::SetMaxNumRows>("MaxNumRows", 10),
     prop::Bool<LG, &LG::ResizeChart, &LG::SetResizeChart>("ResizeChart", true),
     prop::Object<CS, &CS::Shadow, &CS::SetShadow>("Shadow", TKivShadow::Info),
@@ -69,7 +70,8 @@ constexpr TPropInfo kLegendProps[] = {
     prop::Bool<CS, &CS::Transparent, &CS::SetTransparent>("Transparent", false),
     prop::Int<LG, &LG::VertMargin, &LG::SetVertMargin>("VertMargin", 0),
     prop::Int<LG, &LG::VertSpacing, &LG::SetVertSpacing>("VertSpacing", 0),
-    prop::Bool<BP, &BP::Visible, &BP::SetVisible>("Visible", true),
+    prop::Bool<LG, &LG::Visible, &LG::SetVisible>("Visible").WithOwnerDefault(
+        prop::DefaultOf<LG, &LG::DefaultVisible>),
 };
 
 std::unique_ptr<TPersistent> NewSymbol(TComponent*) { return std::make_unique<TLegendSymbol>(); }
@@ -145,6 +147,13 @@ TCustomChartLegend::TCustomChartLegend(TCustomKivPanel* panel, TCustomAxisPanel*
 TCustomChartLegend::~TCustomChartLegend() = default;
 
 void TCustomChartLegend::SetLegendStyle(TLegendStyle v) { Set(legendStyle_, v); }
+
+void TCustomChartLegend::SetDefaults(bool visible, TLegendStyle style) {
+  defaultVisible_ = visible;
+  defaultLegendStyle_ = style;
+  SetVisible(visible);
+  SetLegendStyle(style);
+}
 
 void TCustomChartLegend::SetFirstValue(std::int32_t v) {
   if (v < 0) throw LegendException(KivMsg_LegendFirstValue);

@@ -116,6 +116,11 @@ class TCustomChartLegend : public TKivCustomShapePosition {
   void SetAlignment(TLegendAlignment v) { Set(alignment_, v); }
   TLegendStyle LegendStyle() const { return legendStyle_; }
   void SetLegendStyle(TLegendStyle v);
+  // The Visible and LegendStyle that are not stored: a chart's legend shows in the automatic
+  // style, a pie's legend of grouped slices starts hidden and lists values. Sets both too.
+  bool DefaultVisible() const { return defaultVisible_; }
+  TLegendStyle DefaultLegendStyle() const { return defaultLegendStyle_; }
+  void SetDefaults(bool visible, TLegendStyle style);
   TLegendTextStyle TextStyle() const { return textStyle_; }
   void SetTextStyle(TLegendTextStyle v) { Set(textStyle_, v); }
   bool CheckBoxes() const { return checkBoxes_; }
@@ -208,6 +213,8 @@ class TCustomChartLegend : public TKivCustomShapePosition {
   TCustomAxisPanel* chart_;
   TLegendAlignment alignment_ = laRight;
   TLegendStyle legendStyle_ = lsAuto;
+  TLegendStyle defaultLegendStyle_ = lsAuto;
+  bool defaultVisible_ = true;
   TLegendTextStyle textStyle_ = ltsLeftValue;
   bool checkBoxes_ = false;
   bool currentPage_ = true;

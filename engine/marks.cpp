@@ -108,11 +108,11 @@ namespace {
 // The published settings of a mark box, as every framed box publishes them, with the marks'
 // colour as the default.
 template <class T>
-constexpr std::array<TPropInfo, 12> MarkBoxProps(bool visible) {
+constexpr std::array<TPropInfo, 12> MarkBoxProps(TPropInfo visible) {
   return {
       prop::Object<T, &T::Brush, &T::SetBrush>("Brush", TChartBrush::Info),
       prop::Object<T, &T::Frame, &T::SetFrame>("Frame", TChartPen::Info),
-      prop::Bool<T, &T::Visible, &T::SetVisible>("Visible", visible),
+      visible,
       prop::Enum<T, &T::Bevel, &T::SetBevel>("Bevel", PanelBevelNames, bvNone),
       prop::Int<T, &T::BevelWidth, &T::SetBevelWidth>("BevelWidth", 2),
       prop::Color<T, &T::Color, &T::SetColor>("Color", kMarksColor),
@@ -135,7 +135,8 @@ constexpr std::array<TPropInfo, A + B> JoinProps(const std::array<TPropInfo, A>&
   return all;
 }
 
-constexpr auto kMarksItemProps = MarkBoxProps<TMarksItem>(true);
+using I = TMarksItem;
+constexpr auto kMarksItemProps = MarkBoxProps<I>(prop::Bool<I, &I::Visible, &I::SetVisible>("Visible", true));
 
 }  // namespace
 
@@ -333,7 +334,8 @@ namespace {
 
 using M = TSeriesMarks;
 constexpr auto kMarksProps =
-    JoinProps(MarkBoxProps<M>(false),
+    JoinProps(MarkBoxProps<M>(prop::Bool<M, &M::Visible, &M::SetVisible>("Visible").WithOwnerDefault(
+                  prop::DefaultOf<M, &M::DefaultVisible>)),
               std::array{
                   prop::Int<M, &M::Angle, &M::SetAngle>("Angle", 0),
                   // The callout's pen and length and the box colour under their older names; the callout

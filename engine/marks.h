@@ -227,6 +227,12 @@ class TSeriesMarks : public TKivCustomShape {
   TChartSeries* ParentSeries() const { return series_; }
 
   // ---- Settings
+  // The Visible that is not stored (bar and pie series show their marks); sets Visible too.
+  bool DefaultVisible() const { return defaultVisible_; }
+  void SetDefaultVisible(bool value) {
+    defaultVisible_ = value;
+    SetVisible(value);
+  }
   TSeriesMarksStyle Style() const { return style_; }
   void SetStyle(TSeriesMarksStyle value);
   // Rotation of the mark in degrees.
@@ -320,6 +326,7 @@ class TSeriesMarks : public TKivCustomShape {
   bool clip_ = false;
   std::int32_t drawEvery_ = 1;
   bool multiLine_ = false;
+  bool defaultVisible_ = false;
   std::unique_ptr<TMarksCallout> callout_;
   std::int32_t zPosition_ = 0;
   TSeriesMarksPositions positions_;

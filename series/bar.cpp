@@ -100,8 +100,8 @@ void TBarSeriesGradient::SetDefaultDirection(TGradientDirection v) {
 TCustomBarSeries::TCustomBarSeries(TComponent* owner)
     : TChartSeries(owner),
       gradient_(std::make_unique<TBarSeriesGradient>([this](TPersistent*) { Repaint(); })) {
-  Marks()->SetVisible(true);
-  Marks()->Callout()->SetLength(20);
+  Marks()->SetDefaultVisible(true);
+  Marks()->Callout()->SetDefaultLength(20);
 }
 
 TCustomBarSeries::~TCustomBarSeries() = default;
@@ -648,8 +648,8 @@ TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner) { YValues()-
 
 THorizBarSeries::THorizBarSeries(TComponent* owner) : TCustomBarSeries(owner) {
   SetHorizontal();
-  XValues()->SetOrder(loNone);
-  YValues()->SetOrder(loAscending);
+  XValues()->SetDefaultOrder(loNone);
+  YValues()->SetDefaultOrder(loAscending);
   XValues()->SetName("Bar");
   Gradient()->SetDefaultDirection(gdLeftRight);
 }

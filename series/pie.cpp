@@ -39,7 +39,9 @@ using P = TPieSeries;
 constexpr TPropInfo kPieProps[] = {
     prop::Int<P, &P::AngleSize, &P::SetAngleSize>("AngleSize", 360),
     prop::Bool<P, &P::AutoMarkPosition, &P::SetAutoMarkPosition>("AutoMarkPosition", true),
-    prop::Bool<P, &TChartSeries::ColorEachPoint, &P::SetColorEachPoint>("ColorEachPoint", true),
+    // Set again after every Assign, never copied.
+    prop::Bool<P, &TChartSeries::ColorEachPoint, &P::SetColorEachPoint>("ColorEachPoint", true)
+        .WithoutAssign(),
     prop::Bool<P, &P::Dark3D, &P::SetDark3D>("Dark3D", true),
     prop::Bool<P, &P::DarkPen, &P::SetDarkPen>("DarkPen", false),
     prop::Int<P, &P::ExplodeBiggest, &P::SetExplodeBiggest>("ExplodeBiggest", 0),
@@ -96,8 +98,7 @@ TChartLegend* TPieOtherSlice::Legend() const {
 
 void TPieOtherSlice::MakeLegend(TCustomAxisPanel* chart) const {
   legend_ = std::make_unique<TChartLegend>(chart, chart);
-  legend_->SetVisible(false);
-  legend_->SetLegendStyle(lsValues);
+  legend_->SetDefaults(false, lsValues);
   legend_->SetSeries(series_);
 }
 
@@ -135,8 +136,8 @@ TPieSeries::TPieSeries(TComponent* owner)
   XValues()->SetName("");
   YValues()->SetName("Pie");
   SetColorEachPoint(true);
-  Marks()->SetVisible(true);
-  Marks()->Callout()->SetLength(8);
+  Marks()->SetDefaultVisible(true);
+  Marks()->Callout()->SetDefaultLength(8);
 }
 
 TPieSeries::~TPieSeries() = default;
