@@ -18,10 +18,10 @@ namespace {
 template <class T>
 std::unique_ptr<T> NewOfClass(const TClassInfo& info, TComponent* owner) {
   if (!info.Create || !info.InheritsFrom(T::Info))
-    throw KivException(FormatMessage(MsgCannotCreateClass, {info.Name}));
+    throw KivException(FormatMessage(KivMsg_CannotCreateClass, {info.Name}));
   std::unique_ptr<TPersistent> object = info.Create(owner);
   auto* typed = dynamic_cast<T*>(object.get());
-  if (typed == nullptr) throw KivException(FormatMessage(MsgCannotCreateClass, {info.Name}));
+  if (typed == nullptr) throw KivException(FormatMessage(KivMsg_CannotCreateClass, {info.Name}));
   object.release();
   return std::unique_ptr<T>(typed);
 }

@@ -28,7 +28,7 @@ std::unique_ptr<TKivExportFormat> PictureFormatFor(const std::string& output) {
     return std::make_unique<TPNGExportFormat>();
   std::string extensions;
   for (const std::string& e : ExportFileExtensions()) extensions += (extensions.empty() ? "" : ", ") + e;
-  throw KivException(FormatMessage(MsgExportUnknownFormat, {output, extensions}));
+  throw KivException(FormatMessage(KivMsg_ExportUnknownFormat, {output, extensions}));
 }
 
 std::vector<std::uint8_t> EncodePicture(TCustomChart& chart, TKivExportFormat& format, int width,

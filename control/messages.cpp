@@ -2,18 +2,18 @@
 
 namespace kiv {
 
-std::string MsgCannotImport = "Cannot import Kivplot from %s";
-std::string MsgImportNotAvailable = "Loading charts is not available yet";
-std::string MsgDefaultTitle = "Kivplot";
-std::string MsgDefaultImportFile = "Kivplot.kiv";
-std::string MsgHelpFile = "KivplotX6.hlp";
-std::string MsgAboutCaption = "About Kivplot";
-std::string MsgAboutText = "Kivplot chart control, version 6";
+std::string KivMsg_CannotImport = "Cannot import Kivplot from %s";
+std::string KivMsg_ImportNotAvailable = "Loading charts is not available yet";
+std::string KivMsg_DefaultTitle = "Kivplot";
+std::string KivMsg_DefaultImportFile = "Kivplot.kiv";
+std::string KivMsg_HelpFile = "KivplotX6.hlp";
+std::string KivMsg_AboutCaption = "About Kivplot";
+std::string KivMsg_AboutText = "Kivplot chart control, version 6";
 
-std::string MsgVerbPrintPreview = "&Print Preview...";
-std::string MsgVerbExport = "E&xport...";
-std::string MsgVerbImport = "&Import...";
-std::string MsgVerbHelp = "&Help...";
-std::string MsgVerbAbout = "&About Kivplot...";
+std::string KivMsg_VerbPrintPreview = "&Print Preview...";
+std::string KivMsg_VerbExport = "E&xport...";
+std::string KivMsg_VerbImport = "&Import...";
+std::string KivMsg_VerbHelp = "&Help...";
+std::string KivMsg_VerbAbout = "&About Kivplot...";
 
 }  // namespace kiv

@@ -6,18 +6,18 @@
 
 namespace kiv {
 
-extern std::string MsgCannotImport;        // "Cannot import Kivplot from %s"
-extern std::string MsgImportNotAvailable;  // "Loading charts is not available yet"
-extern std::string MsgDefaultTitle;        // "Kivplot"
-extern std::string MsgDefaultImportFile;   // "Kivplot.kiv"
-extern std::string MsgHelpFile;            // "KivplotX6.hlp"
-extern std::string MsgAboutCaption;        // "About Kivplot"
-extern std::string MsgAboutText;           // "Kivplot chart control, version 6"
+extern std::string KivMsg_CannotImport;        // "Cannot import Kivplot from %s"
+extern std::string KivMsg_ImportNotAvailable;  // "Loading charts is not available yet"
+extern std::string KivMsg_DefaultTitle;        // "Kivplot"
+extern std::string KivMsg_DefaultImportFile;   // "Kivplot.kiv"
+extern std::string KivMsg_HelpFile;            // "KivplotX6.hlp"
+extern std::string KivMsg_AboutCaption;        // "About Kivplot"
+extern std::string KivMsg_AboutText;           // "Kivplot chart control, version 6"
 
-extern std::string MsgVerbPrintPreview;  // "&Print Preview..."
-extern std::string MsgVerbExport;        // "E&xport..."
-extern std::string MsgVerbImport;        // "&Import..."
-extern std::string MsgVerbHelp;          // "&Help..."
-extern std::string MsgVerbAbout;         // "&About Kivplot..."
+extern std::string KivMsg_VerbPrintPreview;  // "&Print Preview..."
+extern std::string KivMsg_VerbExport;        // "E&xport..."
+extern std::string KivMsg_VerbImport;        // "&Import..."
+extern std::string KivMsg_VerbHelp;          // "&Help..."
+extern std::string KivMsg_VerbAbout;         // "&About Kivplot..."
 
 }  // namespace kiv

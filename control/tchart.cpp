@@ -114,7 +114,7 @@ TTChart::TTChart() {
   chart_->SetControl(this);
   chart_->SetIEPrintWithPage(false);
   SetUseAntiAlias(false);
-  chart_->Title()->SetText({MsgDefaultTitle});
+  chart_->Title()->SetText({KivMsg_DefaultTitle});
   chart_->OnAfterDraw = [this](TPersistent*) { ChartAfterDraw(); };
 }
 
@@ -285,7 +285,7 @@ HRESULT TTChart::StopMouse() {
 }
 
 HRESULT TTChart::AboutBox() {
-  return Guard([&] { win::ShowMessage(MsgAboutText, MsgAboutCaption); });
+  return Guard([&] { win::ShowMessage(KivMsg_AboutText, KivMsg_AboutCaption); });
 }
 
 HRESULT TTChart::get_ChartLink(std::int32_t* value) {
@@ -376,7 +376,8 @@ void TTChart::SetDesignMode(bool designing) { chart_->SetDesigning(designing); }
 
 const std::vector<TKivVerb>& TTChart::Verbs() {
   static const std::vector<TKivVerb> verbs = {
-      {1, MsgVerbPrintPreview}, {2, MsgVerbExport}, {3, MsgVerbImport}, {4, MsgVerbHelp}, {5, MsgVerbAbout},
+      {1, KivMsg_VerbPrintPreview}, {2, KivMsg_VerbExport}, {3, KivMsg_VerbImport},
+      {4, KivMsg_VerbHelp},         {5, KivMsg_VerbAbout},
   };
   return verbs;
 }
@@ -397,17 +398,17 @@ void TTChart::Import() {
   r.Kind = win::DialogKind::Named;
   r.Name = "Import";
   r.Subject = chart_.get();
-  r.Value = MsgDefaultImportFile;
+  r.Value = KivMsg_DefaultImportFile;
   if (win::ShowDialog(r) != win::mrOk) return;
   const std::string& source = r.Value;
   try {
-    if (!ImportLoader()) throw ChartException(MsgImportNotAvailable);
+    if (!ImportLoader()) throw ChartException(KivMsg_ImportNotAvailable);
     ImportLoader()(*chart_, source, IsWebAddress(source));
     HookChartEvents();
   } catch (const std::exception&) {
     win::DialogRequest failed;
     failed.Kind = win::DialogKind::Error;
-    failed.Text = FormatMessage(MsgCannotImport, {source});
+    failed.Text = FormatMessage(KivMsg_CannotImport, {source});
     win::ShowDialog(failed);
   }
 }
@@ -430,7 +431,7 @@ HRESULT TTChart::DoVerb(std::int32_t verb) {
     case 3:
       return Guard([&] { Import(); });
     case 4:
-      return Guard([&] { ShowNamed("Help", chart_.get(), MsgHelpFile); });
+      return Guard([&] { ShowNamed("Help", chart_.get(), KivMsg_HelpFile); });
     case 5:
       return AboutBox();
     case com::OLEIVERB_SHOW:

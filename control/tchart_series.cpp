@@ -31,7 +31,7 @@ HRESULT Guard(F&& body) {
 // build it (or registers no class of that name).
 const TClassInfo& SeriesClassOf(ESeriesClass kind) {
   if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(SeriesClassNames)))
-    throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(kind)}));
+    throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(kind)}));
   return GetClass(SeriesClassNames[kind]);
 }
 
@@ -56,7 +56,7 @@ win::TModalResult ShowNamedDialog(const char* name, TPersistent* subject, std::s
 
 TChartSeries& TTChart::SeriesAt(std::int32_t index) const {
   if (index < 0 || index >= chart_->SeriesCount())
-    throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(index)}));
+    throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(index)}));
   return *chart_->Series(index);
 }
 
@@ -206,7 +206,8 @@ HRESULT TTChart::SeriesTitleLegend(std::int32_t index, std::string* title) {
   if (!title) return com::E_POINTER;
   return Guard([&] {
     const TChartSeries* s = chart_->SeriesLegend(index, false);
-    if (s == nullptr) throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(index)}));
+    if (s == nullptr)
+      throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(index)}));
     *title = chart_->SeriesTitleOrName(s);
   });
 }

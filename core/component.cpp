@@ -58,7 +58,7 @@ void TComponent::SetName(const std::string& name) {
   if (name == name_) return;
   if (owner_ && !name.empty()) {
     TComponent* same = owner_->FindComponent(name);
-    if (same && same != this) throw KivException(FormatMessage(MsgDuplicateComponentName, {name}));
+    if (same && same != this) throw KivException(FormatMessage(KivMsg_DuplicateComponentName, {name}));
   }
   name_ = name;
 }

@@ -6,13 +6,13 @@
 
 namespace kiv {
 
-extern std::string MsgCannotAssign;            // "Cannot assign a %s to a %s"
-extern std::string MsgClassNotFound;           // "Class %s not found"
-extern std::string MsgCannotCreateClass;       // "Cannot create %s"
-extern std::string MsgPropertyDoesNotExist;    // "Property %s does not exist"
-extern std::string MsgPropertyIsReadOnly;      // "Property %s is read-only"
-extern std::string MsgInvalidPropertyValue;    // "Invalid property value"
-extern std::string MsgDuplicateComponentName;  // "A component named %s already exists"
-extern std::string MsgListIndexOutOfBounds;    // "List index out of bounds (%d)"
+extern std::string KivMsg_CannotAssign;            // "Cannot assign a %s to a %s"
+extern std::string KivMsg_ClassNotFound;           // "Class %s not found"
+extern std::string KivMsg_CannotCreateClass;       // "Cannot create %s"
+extern std::string KivMsg_PropertyDoesNotExist;    // "Property %s does not exist"
+extern std::string KivMsg_PropertyIsReadOnly;      // "Property %s is read-only"
+extern std::string KivMsg_InvalidPropertyValue;    // "Invalid property value"
+extern std::string KivMsg_DuplicateComponentName;  // "A component named %s already exists"
+extern std::string KivMsg_ListIndexOutOfBounds;    // "List index out of bounds (%d)"
 
 }  // namespace kiv

@@ -83,7 +83,7 @@ void TPersistent::AssignTo(TPersistent& dest) const { dest.AssignError(this); }
 
 void TPersistent::AssignError(const TPersistent* source) const {
   const std::string sourceName = source ? source->ClassName() : "nil";
-  throw KivException(FormatMessage(MsgCannotAssign, {sourceName, ClassName()}));
+  throw KivException(FormatMessage(KivMsg_CannotAssign, {sourceName, ClassName()}));
 }
 
 const TClassInfo& CommonClass(const TClassInfo& a, const TClassInfo& b) {
@@ -143,7 +143,7 @@ void AssignProperties(TPersistent& dest, const TPersistent& source) {
 
 std::unique_ptr<TPersistent> CloneObject(const TPersistent& source, TComponent* owner) {
   const TClassInfo& info = source.ClassInfo();
-  if (!info.Create) throw KivException(FormatMessage(MsgCannotCreateClass, {info.Name}));
+  if (!info.Create) throw KivException(FormatMessage(KivMsg_CannotCreateClass, {info.Name}));
   std::unique_ptr<TPersistent> copy = info.Create(owner);
   copy->Assign(source);
   return copy;
@@ -223,13 +223,13 @@ std::vector<const TClassInfo*> RegisteredClasses() {
 
 const TClassInfo& GetClass(std::string_view name) {
   const TClassInfo* info = FindClass(name);
-  if (!info) throw KivException(FormatMessage(MsgClassNotFound, {std::string(name)}));
+  if (!info) throw KivException(FormatMessage(KivMsg_ClassNotFound, {std::string(name)}));
   return *info;
 }
 
 std::unique_ptr<TPersistent> CreateClass(std::string_view name, TComponent* owner) {
   const TClassInfo& info = GetClass(name);
-  if (!info.Create) throw KivException(FormatMessage(MsgCannotCreateClass, {info.Name}));
+  if (!info.Create) throw KivException(FormatMessage(KivMsg_CannotCreateClass, {info.Name}));
   return info.Create(owner);
 }
 

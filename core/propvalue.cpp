@@ -10,10 +10,10 @@ namespace kiv {
 
 namespace {
 
-[[noreturn]] void InvalidValue() { throw KivException(MsgInvalidPropertyValue); }
+[[noreturn]] void InvalidValue() { throw KivException(KivMsg_InvalidPropertyValue); }
 
 [[noreturn]] void NoSuchProperty(std::string_view path) {
-  throw KivException(FormatMessage(MsgPropertyDoesNotExist, {std::string(path)}));
+  throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {std::string(path)}));
 }
 
 std::string_view Trim(std::string_view s) {
@@ -155,7 +155,7 @@ TPropValue GetPropValue(TPersistent& root, std::string_view path) {
 void SetPropValue(TPersistent& root, std::string_view path, const TPropValue& value) {
   const TPropTarget t = ResolveProperty(root, path);
   const TPropInfo& p = *t.prop;
-  if (!p.IsWritable()) throw KivException(FormatMessage(MsgPropertyIsReadOnly, {std::string(path)}));
+  if (!p.IsWritable()) throw KivException(FormatMessage(KivMsg_PropertyIsReadOnly, {std::string(path)}));
   switch (p.Kind) {
     case TPropKind::Object:
     case TPropKind::Reference: {

@@ -20,7 +20,7 @@ bool IsChartStream(std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::uint8_t> ChartStreamToText(std::span<const std::uint8_t> data) {
-  if (!IsChartStream(data)) throw KivException(MsgChartFileWrongFormat);
+  if (!IsChartStream(data)) throw KivException(KivMsg_ChartFileWrongFormat);
   if (!IsBinaryChartStream(data)) return {data.begin(), data.end()};
   TBinaryReader reader(data.subspan(std::min<std::size_t>(data.size(), kChartFileHeader.size())));
   const TStreamNode root = ParseBinaryComponent(reader, TBadTagReport::Converter);
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> ChartStreamToText(std::span<const std::uint8_t> data) 
 }
 
 std::vector<std::uint8_t> ChartStreamToBinary(std::span<const std::uint8_t> data) {
-  if (!IsChartStream(data)) throw KivException(MsgChartFileWrongFormat);
+  if (!IsChartStream(data)) throw KivException(KivMsg_ChartFileWrongFormat);
   if (IsBinaryChartStream(data)) return {data.begin(), data.end()};
   const TStreamNode root =
       ParseTextComponent(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));

@@ -494,7 +494,7 @@ void TBinaryWriter::Binary(std::span<const std::uint8_t> data) {
 
 // ---------------------------------------------------------------- Reader
 
-void RaiseReadError() { throw KivException(MsgStreamReadError); }
+void RaiseReadError() { throw KivException(KivMsg_StreamReadError); }
 
 void TBinaryReader::Need(std::size_t n) const {
   if (Left() < n) RaiseReadError();

@@ -310,14 +310,14 @@ class TTextParser {
   explicit TTextParser(std::string_view text) : s_(text) { Next(); }
 
   TStreamNode Component(int depth) {
-    if (depth > kMaxComponentDepth) Fail(MsgNestedTooDeeply);
+    if (depth > kMaxComponentDepth) Fail(KivMsg_NestedTooDeeply);
     TStreamNode node;
     if (SymbolIs("inherited")) {
       node.Flags = ffInherited;
     } else if (SymbolIs("inline")) {
       node.Flags = ffInline;
     } else if (!SymbolIs("object")) {
-      Fail(FormatMessage(MsgCharExpected, {"object"}));
+      Fail(FormatMessage(KivMsg_CharExpected, {"object"}));
     }
     Next();
     std::string first = ExpectSymbol();
@@ -332,7 +332,7 @@ class TTextParser {
     }
     if (CharIs('[')) {
       Next();
-      if (token_ != TToken::Integer) Fail(MsgNumberExpected);
+      if (token_ != TToken::Integer) Fail(KivMsg_NumberExpected);
       node.ChildPos = IntegerValue();
       node.Flags |= ffChildPos;
       Next();
@@ -374,7 +374,7 @@ class TTextParser {
         Next();
         while (CharIs('+')) {
           Next();
-          if (token_ != TToken::String) Fail(MsgStringExpected);
+          if (token_ != TToken::String) Fail(KivMsg_StringExpected);
           text += string_;
           Next();
         }
@@ -417,25 +417,25 @@ class TTextParser {
             }
             break;
           case '(':
-            if (depth >= kMaxValueDepth) Fail(MsgNestedTooDeeply);
+            if (depth >= kMaxValueDepth) Fail(KivMsg_NestedTooDeeply);
             v.Type = vaList;
             Next();
             while (!CharIs(')')) {
-              if (token_ == TToken::End) Fail(FormatMessage(MsgCharExpected, {")"}));
+              if (token_ == TToken::End) Fail(FormatMessage(KivMsg_CharExpected, {")"}));
               v.List.push_back(Value(depth + 1));
             }
             break;
           case '<':
-            if (depth >= kMaxValueDepth) Fail(MsgNestedTooDeeply);
+            if (depth >= kMaxValueDepth) Fail(KivMsg_NestedTooDeeply);
             v.Type = vaCollection;
             Next();
             while (!CharIs('>')) {
-              if (!SymbolIs("item")) Fail(FormatMessage(MsgCharExpected, {"item"}));
+              if (!SymbolIs("item")) Fail(FormatMessage(KivMsg_CharExpected, {"item"}));
               Next();
               TStreamItem item;
               if (CharIs('[')) {
                 Next();
-                if (token_ != TToken::Integer) Fail(MsgNumberExpected);
+                if (token_ != TToken::Integer) Fail(KivMsg_NumberExpected);
                 item.HasIndex = true;
                 item.Index = IntegerValue();
                 Next();
@@ -452,11 +452,11 @@ class TTextParser {
             v.Bytes = ReadHex();
             break;
           default:
-            Fail(MsgInvalidPropertyValue);
+            Fail(KivMsg_InvalidPropertyValue);
         }
         break;
       case TToken::End:
-        Fail(MsgInvalidPropertyValue);
+        Fail(KivMsg_InvalidPropertyValue);
     }
     Next();
     return v;
@@ -497,7 +497,7 @@ class TTextParser {
       case 's':
       case 'S': {
         float f = 0;
-        if (std::from_chars(first, last, f).ptr != last) Fail(MsgNumberExpected);
+        if (std::from_chars(first, last, f).ptr != last) Fail(KivMsg_NumberExpected);
         v.Type = vaSingle;
         v.Bytes.assign(reinterpret_cast<const char*>(&f), 4);
         return;
@@ -505,7 +505,7 @@ class TTextParser {
       case 'd':
       case 'D': {
         double d = 0;
-        if (std::from_chars(first, last, d).ptr != last) Fail(MsgNumberExpected);
+        if (std::from_chars(first, last, d).ptr != last) Fail(KivMsg_NumberExpected);
         v.Type = vaDate;
         v.Bytes.assign(reinterpret_cast<const char*>(&d), 8);
         return;
@@ -521,7 +521,7 @@ class TTextParser {
           x = -std::numeric_limits<long double>::infinity();
         } else {
           const auto r = std::from_chars(first, last, x);
-          if (r.ptr != last) Fail(MsgNumberExpected);
+          if (r.ptr != last) Fail(KivMsg_NumberExpected);
           // Out of range: the nearest the extended range holds.
           if (r.ec == std::errc::result_out_of_range) {
             const bool tiny =
@@ -550,18 +550,18 @@ class TTextParser {
         decimals = 0;
         continue;
       }
-      if (c < '0' || c > '9') Fail(MsgNumberExpected);
+      if (c < '0' || c > '9') Fail(KivMsg_NumberExpected);
       any = true;
       if (decimals >= 4) continue;  // beyond the currency's precision
       units = units * 10 + (c - '0');
       if (decimals >= 0) ++decimals;
-      if (units > (static_cast<__int128>(1) << 70)) Fail(MsgNumberExpected);
+      if (units > (static_cast<__int128>(1) << 70)) Fail(KivMsg_NumberExpected);
     }
-    if (!any) Fail(MsgNumberExpected);
+    if (!any) Fail(KivMsg_NumberExpected);
     for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) units *= 10;
     if (negative) units = -units;
     if (units < std::numeric_limits<std::int64_t>::min() || units > std::numeric_limits<std::int64_t>::max())
-      Fail(MsgNumberExpected);
+      Fail(KivMsg_NumberExpected);
     return static_cast<std::int64_t>(units);
   }
 
@@ -573,12 +573,12 @@ class TTextParser {
       text.remove_prefix(negative ? 2 : 1);
       std::uint64_t u = 0;
       const auto r = std::from_chars(text.data(), text.data() + text.size(), u, 16);
-      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) Fail(MsgNumberExpected);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) Fail(KivMsg_NumberExpected);
       n = static_cast<std::int64_t>(negative ? 0 - u : u);
       return n;
     }
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) Fail(MsgNumberExpected);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) Fail(KivMsg_NumberExpected);
     return n;
   }
 
@@ -595,7 +595,7 @@ class TTextParser {
     std::string bytes;
     int high = -1;
     for (;;) {
-      if (pos_ >= s_.size()) Fail(MsgInvalidBinaryValue);
+      if (pos_ >= s_.size()) Fail(KivMsg_InvalidBinaryValue);
       const char c = s_[pos_++];
       if (c == '}') break;
       if (c == '\n') ++line_;
@@ -608,7 +608,7 @@ class TTextParser {
       else if (c >= 'a' && c <= 'f')
         d = c - 'a' + 10;
       else
-        Fail(MsgInvalidBinaryValue);
+        Fail(KivMsg_InvalidBinaryValue);
       if (high < 0) {
         high = d;
       } else {
@@ -616,7 +616,7 @@ class TTextParser {
         high = -1;
       }
     }
-    if (high >= 0) Fail(MsgInvalidBinaryValue);
+    if (high >= 0) Fail(KivMsg_InvalidBinaryValue);
     return bytes;
   }
 
@@ -723,13 +723,13 @@ class TTextParser {
           while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
           r = std::from_chars(s_.data() + start, s_.data() + pos_, code);
         }
-        if (r.ec != std::errc() || pos_ == start || code > 0xFFFF) Fail(MsgInvalidPropertyValue);
+        if (r.ec != std::errc() || pos_ == start || code > 0xFFFF) Fail(KivMsg_InvalidPropertyValue);
         string_ += static_cast<char16_t>(code);
       } else if (c == '\'') {
         ++pos_;
         std::string run;
         for (;;) {
-          if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n') Fail(MsgUnterminatedString);
+          if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n') Fail(KivMsg_UnterminatedString);
           if (s_[pos_] == '\'') {
             if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
               run += '\'';
@@ -752,15 +752,15 @@ class TTextParser {
   bool CharIs(char c) const { return token_ == TToken::Char && char_ == c; }
 
   std::string ExpectSymbol() {
-    if (token_ != TToken::Symbol) Fail(MsgIdentifierExpected);
+    if (token_ != TToken::Symbol) Fail(KivMsg_IdentifierExpected);
     return symbol_;
   }
   void ExpectChar(char c) {
-    if (!CharIs(c)) Fail(FormatMessage(MsgCharExpected, {std::string(1, c)}));
+    if (!CharIs(c)) Fail(FormatMessage(KivMsg_CharExpected, {std::string(1, c)}));
   }
 
   [[noreturn]] void Fail(const std::string& message) const {
-    throw KivException(FormatMessage(MsgParseErrorOnLine, {message, std::to_string(tokenLine_)}));
+    throw KivException(FormatMessage(KivMsg_ParseErrorOnLine, {message, std::to_string(tokenLine_)}));
   }
 
   std::string_view s_;

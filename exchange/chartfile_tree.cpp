@@ -37,7 +37,7 @@ class TParser {
   TParser(TBinaryReader& r, TBadTagReport report) : r_(r), report_(report) {}
 
   TStreamNode Component(int depth) {
-    if (depth > kMaxComponentDepth) throw KivException(MsgNestedTooDeeply);
+    if (depth > kMaxComponentDepth) throw KivException(KivMsg_NestedTooDeeply);
     TStreamNode node;
     std::uint8_t b = r_.Peek();
     if ((b & 0xF0) == 0xF0) {
@@ -45,7 +45,7 @@ class TParser {
       node.Flags = b & 0x0F;
       if (node.Flags & ffChildPos) {
         const TStreamValue pos = Value(0);
-        if (!pos.IsInteger()) throw KivException(MsgInvalidStreamFormat);
+        if (!pos.IsInteger()) throw KivException(KivMsg_InvalidStreamFormat);
         node.ChildPos = pos.Int;
       }
     }
@@ -94,7 +94,7 @@ class TParser {
       case vaNil:
         break;
       case vaList:
-        if (depth >= kMaxValueDepth) throw KivException(MsgNestedTooDeeply);
+        if (depth >= kMaxValueDepth) throw KivException(KivMsg_NestedTooDeeply);
         while (r_.Peek() != vaNull) v.List.push_back(Value(depth + 1));
         r_.Byte();
         break;
@@ -142,7 +142,7 @@ class TParser {
         }
         break;
       case vaCollection:
-        if (depth >= kMaxValueDepth) throw KivException(MsgNestedTooDeeply);
+        if (depth >= kMaxValueDepth) throw KivException(KivMsg_NestedTooDeeply);
         while (r_.Peek() != vaNull) {
           TStreamItem item;
           const std::uint8_t t = r_.Peek();
@@ -150,7 +150,7 @@ class TParser {
             item.HasIndex = true;
             item.Index = Value(depth + 1).Int;
           }
-          if (r_.Byte() != vaList) throw KivException(MsgInvalidStreamFormat);
+          if (r_.Byte() != vaList) throw KivException(KivMsg_InvalidStreamFormat);
           item.Props = Properties(depth + 1);
           v.Items.push_back(std::move(item));
         }
@@ -167,9 +167,9 @@ class TParser {
   }
 
   [[noreturn]] void BadTag(std::uint8_t tag) {
-    if (report_ == TBadTagReport::Reader) throw KivException(MsgInvalidPropertyValue);
+    if (report_ == TBadTagReport::Reader) throw KivException(KivMsg_InvalidPropertyValue);
     throw KivException(
-        FormatMessage(MsgPropertyReadError, {component_, ".", property_, std::to_string(tag)}));
+        FormatMessage(KivMsg_PropertyReadError, {component_, ".", property_, std::to_string(tag)}));
   }
 
   TBinaryReader& r_;
@@ -183,7 +183,7 @@ class TParser {
 TStreamNode ParseBinaryComponent(TBinaryReader& reader, TBadTagReport report) {
   const auto sig = reader.Bytes(std::min<std::size_t>(4, reader.Left()));
   if (sig.size() != 4 || std::memcmp(sig.data(), kSignature.data(), 4) != 0)
-    throw KivException(MsgInvalidStreamFormat);
+    throw KivException(KivMsg_InvalidStreamFormat);
   TParser parser(reader, report);
   return parser.Component(0);
 }

@@ -62,7 +62,7 @@ std::vector<std::string> TKivExportFormat::FileExtensions() const {
 void TKivExportFormat::UseExtension(const std::string&) {}
 
 void TKivExportFormat::CheckPanel() const {
-  if (panel_ == nullptr) throw ChartException(MsgExportPanelNotSet);
+  if (panel_ == nullptr) throw ChartException(KivMsg_ExportPanelNotSet);
 }
 
 int TKivExportFormat::RenderWidth() const {
@@ -88,7 +88,7 @@ std::unique_ptr<gdi::Bitmap> TKivExportFormat::RenderBitmap() const {
 
 void TKivExportFormat::Write(std::ostream& stream, const std::vector<std::uint8_t>& bytes) {
   stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!stream) throw KivException(MsgExportStreamFailed);
+  if (!stream) throw KivException(KivMsg_ExportStreamFailed);
 }
 
 void TKivExportFormat::SaveToFile(const std::string& fileName) {

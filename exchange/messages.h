@@ -6,28 +6,28 @@
 
 namespace kiv {
 
-extern std::string MsgExportPanelNotSet;   // "Panel property is not set in Export format"
-extern std::string MsgExportStreamFailed;  // "Cannot write the exported picture to the stream"
+extern std::string KivMsg_ExportPanelNotSet;   // "Panel property is not set in Export format"
+extern std::string KivMsg_ExportStreamFailed;  // "Cannot write the exported picture to the stream"
 extern std::string
-    MsgExportUnknownFormat;  // "\"%s\" names no picture format: its extension must be one of %s"
+    KivMsg_ExportUnknownFormat;  // "\"%s\" names no picture format: its extension must be one of %s"
 
 // The native chart file
-extern std::string MsgChartFileNoChart;      // "Invalid Chart in *.kiv file"
-extern std::string MsgChartFileEmpty;        // "Empty *.kiv file"
-extern std::string MsgChartFileWrongFormat;  // "Wrong *.kiv file format"
-extern std::string MsgInvalidStreamFormat;   // "Invalid stream format"
-extern std::string MsgStreamReadError;       // "Stream read error"
-extern std::string MsgPropertyReadError;     // "Error reading %s%s%s: %s"
-extern std::string MsgParseErrorOnLine;      // "%s on line %d"
-extern std::string MsgIdentifierExpected;    // "Identifier expected"
-extern std::string MsgStringExpected;        // "String expected"
-extern std::string MsgNumberExpected;        // "Number expected"
-extern std::string MsgCharExpected;          // "'%s' expected"
-extern std::string MsgInvalidBinaryValue;    // "Invalid binary value"
-extern std::string MsgUnterminatedString;    // "Unterminated string"
-extern std::string MsgNestedTooDeeply;       // "Objects or values nested too deeply"
-extern std::string MsgInvalidComponentName;  // "'%s' is not a valid component name"
-extern std::string MsgCannotOpenFile;        // "Cannot open file %s"
-extern std::string MsgChartFileFilter;       // "Kivplot Pro files"
+extern std::string KivMsg_ChartFileNoChart;      // "Invalid Chart in *.kiv file"
+extern std::string KivMsg_ChartFileEmpty;        // "Empty *.kiv file"
+extern std::string KivMsg_ChartFileWrongFormat;  // "Wrong *.kiv file format"
+extern std::string KivMsg_InvalidStreamFormat;   // "Invalid stream format"
+extern std::string KivMsg_StreamReadError;       // "Stream read error"
+extern std::string KivMsg_PropertyReadError;     // "Error reading %s%s%s: %s"
+extern std::string KivMsg_ParseErrorOnLine;      // "%s on line %d"
+extern std::string KivMsg_IdentifierExpected;    // "Identifier expected"
+extern std::string KivMsg_StringExpected;        // "String expected"
+extern std::string KivMsg_NumberExpected;        // "Number expected"
+extern std::string KivMsg_CharExpected;          // "'%s' expected"
+extern std::string KivMsg_InvalidBinaryValue;    // "Invalid binary value"
+extern std::string KivMsg_UnterminatedString;    // "Unterminated string"
+extern std::string KivMsg_NestedTooDeeply;       // "Objects or values nested too deeply"
+extern std::string KivMsg_InvalidComponentName;  // "'%s' is not a valid component name"
+extern std::string KivMsg_CannotOpenFile;        // "Cannot open file %s"
+extern std::string KivMsg_ChartFileFilter;       // "Kivplot Pro files"
 
 }  // namespace kiv

@@ -2,7 +2,7 @@
 
 namespace kiv {
 
-std::string MsgChart3DPercent = "3D effect percent must be between %d and %d";
-std::string MsgCannotCreateFile = "Cannot create file %s";
+std::string KivMsg_Chart3DPercent = "3D effect percent must be between %d and %d";
+std::string KivMsg_CannotCreateFile = "Cannot create file %s";
 
 }  // namespace kiv

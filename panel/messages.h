@@ -6,7 +6,7 @@
 
 namespace kiv {
 
-extern std::string MsgChart3DPercent;    // "3D effect percent must be between %d and %d"
-extern std::string MsgCannotCreateFile;  // "Cannot create file %s"
+extern std::string KivMsg_Chart3DPercent;    // "3D effect percent must be between %d and %d"
+extern std::string KivMsg_CannotCreateFile;  // "Cannot create file %s"
 
 }  // namespace kiv

@@ -147,7 +147,7 @@ TCustomKivPanel::~TCustomKivPanel() {
 // ---- Settings -----------------------------------------------------------------------------
 
 void TCustomKivPanel::SetChart3DPercent(int v) {
-  if (v < 1 || v > 100) throw ChartException(FormatMessage(MsgChart3DPercent, {"1", "100"}));
+  if (v < 1 || v > 100) throw ChartException(FormatMessage(KivMsg_Chart3DPercent, {"1", "100"}));
   if (chart3DPercent_ == v) return;
   chart3DPercent_ = v;
   Invalidate();

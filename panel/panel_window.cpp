@@ -96,14 +96,14 @@ void TCustomPanelNoCaption::SetBevelOuter(TPanelBevel v) {
 }
 
 void TCustomPanelNoCaption::SetBevelWidth(int v) {
-  if (v < 0) throw KivException(MsgInvalidPropertyValue);
+  if (v < 0) throw KivException(KivMsg_InvalidPropertyValue);
   if (bevelWidth_ == v) return;
   bevelWidth_ = v;
   Invalidate();
 }
 
 void TCustomPanelNoCaption::SetBorderWidth(int v) {
-  if (v < 0) throw KivException(MsgInvalidPropertyValue);
+  if (v < 0) throw KivException(KivMsg_InvalidPropertyValue);
   if (borderWidth_ == v) return;
   borderWidth_ = v;
   Invalidate();

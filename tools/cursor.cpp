@@ -28,7 +28,7 @@ constexpr TPropInfo kCursorProps[] = {
 };
 
 double CheckedValue(double value) {
-  if (!std::isfinite(value)) throw KivException(MsgInvalidPropertyValue);
+  if (!std::isfinite(value)) throw KivException(KivMsg_InvalidPropertyValue);
   return value;
 }
 
@@ -44,7 +44,7 @@ TCursorTool::TCursorTool(TComponent* owner) : TKivCustomToolSeries(owner) {}
 std::string TCursorTool::ToolCaption() const { return KivMsg_ToolCursor; }
 
 void TCursorTool::SetStyle(TCursorToolStyle value) {
-  if (value > cssBoth) throw KivException(MsgInvalidPropertyValue);
+  if (value > cssBoth) throw KivException(KivMsg_InvalidPropertyValue);
   if (value == style_) return;
   style_ = value;
   SnapToPoint();

@@ -138,7 +138,7 @@ void WriteBmp(const gdi::Bitmap& bitmap, const std::string& fileName, int pixels
 }
 
 void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, const std::string& name) {
-  auto fail = [&](const char* reason) { throw KivException(FormatMessage(ImgMsg_BadBmp, {name, reason})); };
+  auto fail = [&](const char* reason) { throw KivException(FormatMessage(KivMsg_BadBmp, {name, reason})); };
   if (data == nullptr || size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M')
     fail("the file header is missing");
   const std::uint32_t offset = Get32(data + 10);
@@ -163,7 +163,7 @@ void DecodeBmp(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
   if (width <= 0 || height == 0) fail("the image size is invalid");
   const bool topDown = height < 0;
   height = std::abs(height);
-  if (width * height > detail::kMaxPixels) throw KivException(FormatMessage(ImgMsg_TooLarge, {name}));
+  if (width * height > detail::kMaxPixels) throw KivException(FormatMessage(KivMsg_TooLarge, {name}));
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
     fail("the number of bits per pixel is unsupported");
   if (!(compression == 0 || (compression == 3 && bpp == 32))) fail("compressed images are unsupported");

@@ -139,7 +139,7 @@ struct GifCloser {
 };
 
 [[noreturn]] void Fail(const char* reason) {
-  throw KivException(FormatMessage(ImgMsg_CannotEncode, {"GIF", reason}));
+  throw KivException(FormatMessage(KivMsg_CannotEncode, {"GIF", reason}));
 }
 
 }  // namespace

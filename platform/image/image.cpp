@@ -9,13 +9,13 @@
 
 namespace kiv::image {
 
-std::string ImgMsg_CannotOpen = "Cannot open the image file \"%s\".";
-std::string ImgMsg_CannotWrite = "Cannot write the image file \"%s\".";
-std::string ImgMsg_BadPng = "\"%s\" is not a valid PNG image: %s.";
-std::string ImgMsg_BadBmp = "\"%s\" is not a valid BMP image: %s.";
-std::string ImgMsg_UnknownFormat = "\"%s\" is neither a PNG nor a BMP image.";
-std::string ImgMsg_TooLarge = "The image \"%s\" is too large.";
-std::string ImgMsg_CannotEncode = "Cannot encode the image as %s: %s.";
+std::string KivMsg_CannotOpen = "Cannot open the image file \"%s\".";
+std::string KivMsg_CannotWrite = "Cannot write the image file \"%s\".";
+std::string KivMsg_BadPng = "\"%s\" is not a valid PNG image: %s.";
+std::string KivMsg_BadBmp = "\"%s\" is not a valid BMP image: %s.";
+std::string KivMsg_UnknownFormat = "\"%s\" is neither a PNG nor a BMP image.";
+std::string KivMsg_TooLarge = "The image \"%s\" is too large.";
+std::string KivMsg_CannotEncode = "Cannot encode the image as %s: %s.";
 
 namespace detail {
 
@@ -27,20 +27,20 @@ struct FileCloser {
 
 std::vector<std::uint8_t> ReadFile(const std::string& fileName) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fileName.c_str(), "rb"));
-  if (!f) throw KivException(FormatMessage(ImgMsg_CannotOpen, {fileName}));
+  if (!f) throw KivException(FormatMessage(KivMsg_CannotOpen, {fileName}));
   std::vector<std::uint8_t> data;
   std::uint8_t buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.insert(data.end(), buf, buf + n);
-  if (std::ferror(f.get())) throw KivException(FormatMessage(ImgMsg_CannotOpen, {fileName}));
+  if (std::ferror(f.get())) throw KivException(FormatMessage(KivMsg_CannotOpen, {fileName}));
   return data;
 }
 
 void WriteFile(const std::string& fileName, const std::vector<std::uint8_t>& data) {
   std::FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (f == nullptr) throw KivException(FormatMessage(ImgMsg_CannotWrite, {fileName}));
+  if (f == nullptr) throw KivException(FormatMessage(KivMsg_CannotWrite, {fileName}));
   const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (std::fclose(f) != 0 || !ok) throw KivException(FormatMessage(ImgMsg_CannotWrite, {fileName}));
+  if (std::fclose(f) != 0 || !ok) throw KivException(FormatMessage(KivMsg_CannotWrite, {fileName}));
 }
 
 }  // namespace detail
@@ -52,7 +52,7 @@ void ReadImage(const std::string& fileName, gdi::Bitmap& bitmap) {
   else if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M')
     DecodeBmp(data.data(), data.size(), bitmap, fileName);
   else
-    throw KivException(FormatMessage(ImgMsg_UnknownFormat, {fileName}));
+    throw KivException(FormatMessage(KivMsg_UnknownFormat, {fileName}));
 }
 
 }  // namespace kiv::image

@@ -18,13 +18,13 @@ namespace kiv::image {
 
 // Message texts, process-wide so that a translation can replace them. "%s" stands for the
 // file name, then the reason.
-extern std::string ImgMsg_CannotOpen;     // "Cannot open the image file \"%s\"."
-extern std::string ImgMsg_CannotWrite;    // "Cannot write the image file \"%s\"."
-extern std::string ImgMsg_BadPng;         // "\"%s\" is not a valid PNG image: %s."
-extern std::string ImgMsg_BadBmp;         // "\"%s\" is not a valid BMP image: %s."
-extern std::string ImgMsg_UnknownFormat;  // "\"%s\" is neither a PNG nor a BMP image."
-extern std::string ImgMsg_TooLarge;       // "The image \"%s\" is too large."
-extern std::string ImgMsg_CannotEncode;   // "Cannot encode the image as %s: %s."
+extern std::string KivMsg_CannotOpen;     // "Cannot open the image file \"%s\"."
+extern std::string KivMsg_CannotWrite;    // "Cannot write the image file \"%s\"."
+extern std::string KivMsg_BadPng;         // "\"%s\" is not a valid PNG image: %s."
+extern std::string KivMsg_BadBmp;         // "\"%s\" is not a valid BMP image: %s."
+extern std::string KivMsg_UnknownFormat;  // "\"%s\" is neither a PNG nor a BMP image."
+extern std::string KivMsg_TooLarge;       // "The image \"%s\" is too large."
+extern std::string KivMsg_CannotEncode;   // "Cannot encode the image as %s: %s."
 
 // PNG: 8-bit RGB, compression level 0 (none) to 9 (smallest), -1 for the library default.
 // A transparent pixel word (0x00RRGGBB) marks that colour as fully transparent.

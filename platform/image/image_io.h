@@ -7,9 +7,9 @@
 
 namespace kiv::image::detail {
 
-// Throws KivException (ImgMsg_CannotOpen) when the file cannot be read.
+// Throws KivException (KivMsg_CannotOpen) when the file cannot be read.
 std::vector<std::uint8_t> ReadFile(const std::string& fileName);
-// Throws KivException (ImgMsg_CannotWrite) when the file cannot be written completely.
+// Throws KivException (KivMsg_CannotWrite) when the file cannot be written completely.
 void WriteFile(const std::string& fileName, const std::vector<std::uint8_t>& data);
 
 // The largest image the readers accept, in pixels (a guard against lying headers).

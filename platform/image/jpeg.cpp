@@ -63,9 +63,9 @@ bool Compress(jpeg_compress_struct* cinfo, ErrorManager* err, const gdi::Bitmap*
 }  // namespace
 
 std::vector<std::uint8_t> EncodeJpeg(const gdi::Bitmap& bitmap, const JpegOptions& options) {
-  if (bitmap.Empty()) throw KivException(FormatMessage(ImgMsg_CannotEncode, {"JPEG", "it has no pixels"}));
+  if (bitmap.Empty()) throw KivException(FormatMessage(KivMsg_CannotEncode, {"JPEG", "it has no pixels"}));
   if (bitmap.Width() > 65500 || bitmap.Height() > 65500)
-    throw KivException(FormatMessage(ImgMsg_CannotEncode, {"JPEG", "it is larger than 65500 pixels"}));
+    throw KivException(FormatMessage(KivMsg_CannotEncode, {"JPEG", "it is larger than 65500 pixels"}));
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   ErrorManager err;
@@ -81,7 +81,7 @@ std::vector<std::uint8_t> EncodeJpeg(const gdi::Bitmap& bitmap, const JpegOption
   std::vector<std::uint8_t> data;
   if (ok && out != nullptr) data.assign(out, out + size);
   std::free(out);
-  if (!ok) throw KivException(FormatMessage(ImgMsg_CannotEncode, {"JPEG", err.message}));
+  if (!ok) throw KivException(FormatMessage(KivMsg_CannotEncode, {"JPEG", err.message}));
   return data;
 }
 

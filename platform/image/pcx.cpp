@@ -21,9 +21,9 @@ void EncodePcxLine(const std::uint8_t* line, std::size_t size, std::vector<std::
 }
 
 std::vector<std::uint8_t> EncodePcx(const gdi::Bitmap& bitmap) {
-  if (bitmap.Empty()) throw KivException(FormatMessage(ImgMsg_CannotEncode, {"PCX", "it has no pixels"}));
+  if (bitmap.Empty()) throw KivException(FormatMessage(KivMsg_CannotEncode, {"PCX", "it has no pixels"}));
   if (bitmap.Width() > 65535 || bitmap.Height() > 65535)
-    throw KivException(FormatMessage(ImgMsg_CannotEncode, {"PCX", "it is larger than 65535 pixels"}));
+    throw KivException(FormatMessage(KivMsg_CannotEncode, {"PCX", "it is larger than 65535 pixels"}));
   const auto w = static_cast<std::size_t>(bitmap.Width());
   const auto h = static_cast<std::size_t>(bitmap.Height());
   std::vector<std::uint8_t> out(128, 0);

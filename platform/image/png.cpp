@@ -67,7 +67,7 @@ bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::B
 
 std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression,
                                     std::int64_t transparentPixel) {
-  if (bitmap.Empty()) throw KivException(FormatMessage(ImgMsg_BadPng, {"image", "it has no pixels"}));
+  if (bitmap.Empty()) throw KivException(FormatMessage(KivMsg_BadPng, {"image", "it has no pixels"}));
   std::vector<std::uint8_t> out;
   std::vector<png_byte> row(static_cast<std::size_t>(bitmap.Width()) * 3);
   WriteState state{&out, {}};
@@ -76,12 +76,12 @@ std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression,
   const bool ok =
       info != nullptr && EncodeRows(png, info, &state, bitmap, row.data(), compression, transparentPixel);
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  if (!ok) throw KivException(FormatMessage(ImgMsg_BadPng, {"image", state.message}));
+  if (!ok) throw KivException(FormatMessage(KivMsg_BadPng, {"image", state.message}));
   return out;
 }
 
 void WritePng(const gdi::Bitmap& bitmap, const std::string& fileName, int compression) {
-  if (bitmap.Empty()) throw KivException(FormatMessage(ImgMsg_CannotWrite, {fileName}));
+  if (bitmap.Empty()) throw KivException(FormatMessage(KivMsg_CannotWrite, {fileName}));
   detail::WriteFile(fileName, EncodePng(bitmap, compression));
 }
 
@@ -90,11 +90,11 @@ void DecodePng(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (data == nullptr || png_image_begin_read_from_memory(&image, data, size) == 0)
-    throw KivException(FormatMessage(ImgMsg_BadPng, {name, image.message[0] ? image.message : "no data"}));
+    throw KivException(FormatMessage(KivMsg_BadPng, {name, image.message[0] ? image.message : "no data"}));
   if (image.width == 0 || image.height == 0 ||
       static_cast<std::int64_t>(image.width) * image.height > detail::kMaxPixels) {
     png_image_free(&image);
-    throw KivException(FormatMessage(ImgMsg_TooLarge, {name}));
+    throw KivException(FormatMessage(KivMsg_TooLarge, {name}));
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
@@ -102,7 +102,7 @@ void DecodePng(const std::uint8_t* data, std::size_t size, gdi::Bitmap& bitmap, 
   if (png_image_finish_read(&image, &white, pixels.data(), 0, nullptr) == 0) {
     std::string reason = image.message;
     png_image_free(&image);
-    throw KivException(FormatMessage(ImgMsg_BadPng, {name, reason}));
+    throw KivException(FormatMessage(KivMsg_BadPng, {name, reason}));
   }
   const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   gdi::Bitmap result(w, h);

@@ -6,24 +6,24 @@
 
 namespace kiv::print {
 
-std::string MsgPrinting = "Printing in progress";
-std::string MsgNotPrinting = "Printer is not currently printing";
-std::string MsgNoPrinter = "No printer is installed";
+std::string KivMsg_Printing = "Printing in progress";
+std::string KivMsg_NotPrinting = "Printer is not currently printing";
+std::string KivMsg_NoPrinter = "No printer is installed";
 
 Printer::~Printer() = default;
 
 void Printer::SetOrientation(TPrinterOrientation value) {
-  if (printing_) throw KivException(MsgPrinting);
+  if (printing_) throw KivException(KivMsg_Printing);
   orientation_ = value;
 }
 
 void Printer::SetTitle(const std::string& title) {
-  if (printing_) throw KivException(MsgPrinting);
+  if (printing_) throw KivException(KivMsg_Printing);
   title_ = title;
 }
 
 void Printer::BeginDoc() {
-  if (printing_) throw KivException(MsgPrinting);
+  if (printing_) throw KivException(KivMsg_Printing);
   aborted_ = false;
   canvas_ = &StartPage(1);
   printing_ = true;
@@ -31,7 +31,7 @@ void Printer::BeginDoc() {
 }
 
 void Printer::NewPage() {
-  if (!printing_) throw KivException(MsgNotPrinting);
+  if (!printing_) throw KivException(KivMsg_NotPrinting);
   try {
     FinishPage(page_);
     canvas_ = &StartPage(page_ + 1);
@@ -43,7 +43,7 @@ void Printer::NewPage() {
 }
 
 void Printer::EndDoc() {
-  if (!printing_) throw KivException(MsgNotPrinting);
+  if (!printing_) throw KivException(KivMsg_NotPrinting);
   try {
     FinishPage(page_);
     FinishDocument();
@@ -66,7 +66,7 @@ void Printer::Abort() {
 }
 
 gdi::DeviceContext& Printer::Canvas() {
-  if (!printing_ || !canvas_) throw KivException(MsgNotPrinting);
+  if (!printing_ || !canvas_) throw KivException(KivMsg_NotPrinting);
   return *canvas_;
 }
 
@@ -84,7 +84,7 @@ std::unique_ptr<Printer> InstallPrinter(std::unique_ptr<Printer> printer) {
 }
 
 Printer& GetPrinter() {
-  if (!Current()) throw KivException(MsgNoPrinter);
+  if (!Current()) throw KivException(KivMsg_NoPrinter);
   return *Current();
 }
 

@@ -14,9 +14,9 @@ class DeviceContext;
 
 namespace kiv::print {
 
-extern std::string MsgPrinting;     // "Printing in progress"
-extern std::string MsgNotPrinting;  // "Printer is not currently printing"
-extern std::string MsgNoPrinter;    // "No printer is installed"
+extern std::string KivMsg_Printing;     // "Printing in progress"
+extern std::string KivMsg_NotPrinting;  // "Printer is not currently printing"
+extern std::string KivMsg_NoPrinter;    // "No printer is installed"
 
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
@@ -34,18 +34,18 @@ class Printer {
   virtual int PixelsPerInchY() const = 0;
 
   TPrinterOrientation Orientation() const { return orientation_; }
-  // Raises MsgPrinting while a document is open.
+  // Raises KivMsg_Printing while a document is open.
   void SetOrientation(TPrinterOrientation value);
 
-  // The document title (a job name); raises MsgPrinting while a document is open.
+  // The document title (a job name); raises KivMsg_Printing while a document is open.
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
 
-  // Starts a document on its first page; raises MsgPrinting when one is open.
+  // Starts a document on its first page; raises KivMsg_Printing when one is open.
   void BeginDoc();
-  // Finishes the page and starts the next one; raises MsgNotPrinting without a document.
+  // Finishes the page and starts the next one; raises KivMsg_NotPrinting without a document.
   void NewPage();
-  // Finishes the last page and the document; raises MsgNotPrinting without a document.
+  // Finishes the last page and the document; raises KivMsg_NotPrinting without a document.
   // When finishing fails, the document is aborted and the error raised.
   void EndDoc();
   // Drops the open document and what was printed of it; nothing without one.
@@ -57,7 +57,7 @@ class Printer {
   // The page being drawn, 1 for the first; 0 without a document.
   int PageNumber() const { return page_; }
 
-  // The device of the page being drawn; raises MsgNotPrinting without a document.
+  // The device of the page being drawn; raises KivMsg_NotPrinting without a document.
   gdi::DeviceContext& Canvas();
 
  protected:
@@ -84,7 +84,7 @@ Printer* CurrentPrinter();
 // Makes the printer the current one; null removes the current printer. Returns the
 // printer that was current before.
 std::unique_ptr<Printer> InstallPrinter(std::unique_ptr<Printer> printer);
-// The current printer; raises MsgNoPrinter when none is installed.
+// The current printer; raises KivMsg_NoPrinter when none is installed.
 Printer& GetPrinter();
 
 }  // namespace kiv::print
