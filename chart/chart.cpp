@@ -143,6 +143,10 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackgroundColor) co
          !(checkBackgroundColor && color == BackWall()->Color());
 }
 
+std::string TCustomChart::FormattedValueLegend(const TChartSeries& series, std::int32_t index) const {
+  return legend_ != nullptr ? legend_->FormattedValue(&series, index) : std::string();
+}
+
 void TCustomChart::BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) {
   if (event == sekRemoved && legend_ && legend_->Series() == series) legend_->SetSeries(nullptr);
   TCustomAxisPanel::BroadcastSeriesEvent(event, series);

@@ -121,6 +121,8 @@ class TCustomChart : public TCustomAxisPanel {
   bool ShowsAxes() const;
   // Neither used by a series nor (when asked) the chart's or the back wall's colour.
   bool IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const override;
+  // The legend's value text of the point, in the legend's text style.
+  std::string FormattedValueLegend(const TChartSeries& series, std::int32_t index) const override;
   // A series leaving the chart is no longer the legend's series.
   void BroadcastSeriesEvent(TKivSeriesEventStyle event, TChartSeries* series) override;
   // The legend counts as shown: visible, and with check boxes or an active series.

@@ -463,6 +463,8 @@ bool TCustomAxisPanel::IsFreeSeriesColor(TColor color, bool checkBackgroundColor
   return !colorUse_.contains(color) && !(checkBackgroundColor && color == Color());
 }
 
+std::string TCustomAxisPanel::FormattedValueLegend(const TChartSeries&, std::int32_t) const { return {}; }
+
 // ---------------------------------------------------------------- Data sources
 
 bool TCustomAxisPanel::IsValidDataSource(const TChartSeries* series, const TComponent* source) const {

@@ -121,6 +121,11 @@ class TCustomAxisPanel : public TCustomKivPanelExtended {
   TColor GetFreeSeriesColor(bool checkBackgroundColor = true) const;
   virtual bool IsFreeSeriesColor(TColor color, bool checkBackgroundColor) const;
 
+  // ---- Legend
+  // The text the chart's legend shows for point index of a series (the text of smsLegend
+  // marks); empty for a chart without a legend.
+  virtual std::string FormattedValueLegend(const TChartSeries& series, std::int32_t index) const;
+
   // ---- Axes
   TChartAxis* BottomAxis() const { return bottomAxis_; }
   TChartAxis* TopAxis() const { return topAxis_; }

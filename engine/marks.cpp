@@ -468,9 +468,7 @@ std::string TSeriesMarks::MarkText(std::int32_t index) const {
     case smsLabelValue:
       return label() + separator + value();
     case smsLegend:
-      if (const auto* legend = dynamic_cast<const TMarksLegendText*>(s.ParentChart()))
-        return legend->LegendItemText(s, index);
-      return {};
+      return s.ParentChart() != nullptr ? s.ParentChart()->FormattedValueLegend(s, index) : std::string();
     case smsPercentTotal:
       return s.PercentText(index, true, multiLine_);
     case smsLabelPercentTotal:

@@ -205,16 +205,6 @@ class TMarksCallout : public TCallout {
   std::int32_t defaultLength_ = 8;
 };
 
-// Implemented by a chart that shows a legend: the text its legend shows for a point (the
-// text of smsLegend marks).
-class TMarksLegendText {
- public:
-  virtual std::string LegendItemText(const TChartSeries& series, std::int32_t valueIndex) const = 0;
-
- protected:
-  ~TMarksLegendText() = default;
-};
-
 class TSeriesMarks : public TKivCustomShape {
  public:
   static const TClassInfo Info;

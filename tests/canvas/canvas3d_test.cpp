@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "canvas/recording_canvas.h"
 #include "canvas/view3d.h"
@@ -153,10 +155,14 @@ TEST_F(Projection, UnprojectInvertsRotationWithoutPerspective) {
 TEST_F(Projection, RotatedMatrixIsClampedAwayFromZero) {
   Rotated(90, 90, 0);
   Frame(true, 100);
-  // m_xx and m_yy are at least 0.00001, so Unproject stays finite.
+  // At 90 degrees both diagonal terms are about 1e-16; clamped at 0.00001, Unproject's
+  // divisions move an off-centre point far away but within an int (unclamped, the quotients
+  // are near 1e18 and the conversion gives INT_MIN).
   int x = 250, y = 160;
   canvas.Unproject(x, y, 50);
-  SUCCEED();
+  EXPECT_GT(std::abs(std::int64_t{x} - 250), 1000);
+  EXPECT_LT(std::abs(std::int64_t{x}), std::int64_t{1} << 30);
+  EXPECT_LT(std::abs(std::int64_t{y}), std::int64_t{1} << 30);
 }
 
 TEST_F(Projection, RotationCenterMovesTheCentre) {

@@ -13,6 +13,8 @@
 #include "core/exceptions.h"
 #include "engine/axis.h"
 #include "engine/function.h"
+#include "engine/marks.h"
+#include "support/recording_chart.h"
 
 namespace kiv {
 namespace {
@@ -47,12 +49,7 @@ class SeriesEvents : public IKivEventListener {
 
 class ChartFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto c = std::make_unique<TRecordingCanvas>();
-    canvas = c.get();
-    chart.SetCanvas(std::move(c));
-    canvas->SetWorkingCanvas(&canvas->Device());
-  }
+  void SetUp() override { canvas = &testing_support::UseRecordingCanvas(chart); }
   TChartSeries* Add(int points) {
     auto* s = new TracedSeries(&owner);
     for (int i = 0; i < points; ++i) s->AddXY(i, i * 2);
@@ -361,6 +358,17 @@ TEST_F(ChartFixture, LegendEventsOfTheChart) {
       EXPECT_GT(c->Args[1], 100);
     }
   EXPECT_EQ(found, 2);
+}
+
+// Marks in the legend style show the legend's value text of their point.
+TEST_F(ChartFixture, LegendStyleMarksShowTheLegendsText) {
+  TChartSeries* s = Add(0);
+  s->Add(5, "five");
+  s->Marks()->SetStyle(smsLegend);
+  chart.Legend()->SetTextStyle(ltsPlain);
+  EXPECT_EQ(s->ValueMarkText(0), "five");
+  chart.Legend()->SetTextStyle(ltsValue);
+  EXPECT_EQ(s->ValueMarkText(0), "5");
 }
 
 // A function that makes three points of its own, without a source.

@@ -12,6 +12,7 @@
 #include "canvas/recording_canvas.h"
 #include "core/exceptions.h"
 #include "engine/axispanel.h"
+#include "support/recording_chart.h"
 
 namespace kiv {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 class LegendFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto c = std::make_unique<TRecordingCanvas>();
-    canvas = c.get();
-    chart.SetCanvas(std::move(c));
-    canvas->SetWorkingCanvas(&canvas->Device());  // deterministic text measures
+    canvas = &testing_support::UseRecordingCanvas(chart);
     chart.SetView3D(false);
     Reset();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/recording_canvas.h"
+#include "support/recording_chart.h"
 
 namespace kiv {
 namespace {
@@ -12,10 +13,7 @@ namespace {
 class TitleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto c = std::make_unique<TRecordingCanvas>();
-    canvas = c.get();
-    panel.SetCanvas(std::move(c));
-    canvas->SetWorkingCanvas(&canvas->Device());  // deterministic text measures
+    canvas = &testing_support::UseRecordingCanvas(panel);
     panel.SetChartRect({10, 20, 410, 320});
   }
   std::vector<const TCanvasCall*> Texts() const { return canvas->Find("TextOut"); }

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "canvas/canvas3d.h"
 #include "canvas/recording_canvas.h"
 #include "canvas/view3d.h"
 #include "core/exceptions.h"
@@ -15,7 +14,8 @@
 #include "engine/axispanel.h"
 #include "engine/series.h"
 #include "platform/gdi/bitmap.h"
-#include "platform/image/image.h"
+#include "platform/gdi/device.h"
+#include "support/recording_chart.h"
 
 namespace kiv {
 namespace {
@@ -34,16 +34,13 @@ class PixelSeries : public TChartSeries {
 };
 
 // A 2D chart drawing on a recording canvas.
-class Chart : public TCustomAxisPanel, public TMarksLegendText {
+class Chart : public TCustomAxisPanel {
  public:
   Chart() {
     SetView3D(false);
-    auto canvas = std::make_unique<TRecordingCanvas>();
-    recording = canvas.get();
-    SetCanvas(std::move(canvas));
-    recording->SetWorkingCanvas(&recording->Device());  // measure with the recording device
+    recording = &testing_support::UseRecordingCanvas(*this);
   }
-  std::string LegendItemText(const TChartSeries& series, std::int32_t index) const override {
+  std::string FormattedValueLegend(const TChartSeries& series, std::int32_t index) const override {
     return "legend " + series.PointLabel(index);
   }
   TRecordingCanvas* recording;
@@ -620,134 +617,48 @@ TEST(MarksSettings, AssignCopiesSettingsAndItems) {
   EXPECT_EQ(m.Items().Peek(0), nullptr);
 }
 
-// ---------------------------------------------------------------- A picture
+// ---------------------------------------------------------------- On the device
 
-// Marks drawn on the device canvas: above their points with callouts, with arrow heads and
-// pointers, rotated, transparent, per-point items, and in a 3D view. Written as marks.png to
-// the test output folder; a few pixels are probed.
-TEST(MarksPicture, DrawnOnTheDevice) {
-  constexpr int kWidth = 640, kHeight = 520;
+// Marks drawn on a device canvas: a box in the marks' colour, a per-point item in its own
+// and a solid arrow head in the arrow pen's colour at its point. (kivplot demo draws the
+// whole picture of marks, marks.png.)
+TEST(MarksOnTheDevice, BoxItemAndArrowHeadColours) {
+  constexpr int kWidth = 320, kHeight = 200;
   gdi::Bitmap bitmap(kWidth, kHeight, clSilver);
   gdi::BitmapDevice device(bitmap);
-
-  struct Placed : PixelSeries {
-    int left = 0, base = 0;
-    std::int32_t CalcXPosValue(double value) const override { return Round(left + 45 * value); }
-    std::int32_t CalcYPosValue(double value) const override { return Round(base - value); }
-  };
-  class DeviceChart : public TCustomAxisPanel {
-   public:
+  struct DeviceChart : TCustomAxisPanel {
     TKivCanvas3D* canvas;
     DeviceChart() {
       auto c = std::make_unique<TKivCanvas3D>();
       c->SetUseBuffer(false);
       canvas = c.get();
       SetCanvas(std::move(c));
+      SetView3D(false);
     }
   } chart;
+  auto* s = new PixelSeries;  // points at x = 100 + 50 X, y = 200 - Y
+  s->callout = true;
+  chart.AddSeries(s);
+  for (double v : {60.0, 100.0, 80.0}) s->Add(v, "Cars");
+  TSeriesMarks& m = *s->Marks();
+  m.SetVisible(true);
+  m.SetArrowLength(24);
+  m.Arrow()->SetColor(clRed);
+  m.Callout()->SetArrowHead(ahSolid);
+  m.Item(1)->SetColor(clYellow);
+
   TKivCanvas3D& c = *chart.canvas;
-
-  auto addSeries = [&](int left, int base, std::initializer_list<double> values) {
-    auto* s = new Placed;
-    s->left = left;
-    s->base = base;
-    s->callout = true;
-    chart.AddSeries(s);
-    int i = 0;
-    for (double v : values) s->Add(v, "P" + std::to_string(i++));
-    s->Marks()->SetVisible(true);
-    return s;
-  };
-  auto dots = [&](TChartSeries* s) {
-    c.SetPenColor(clBlack);
-    c.SetBrushColor(clBlack);
-    c.SetBrushStyle(bsSolid);
-    for (int i = 0; i < s->Count(); ++i)
-      c.Ellipse(s->CalcXPos(i) - 2, s->CalcYPos(i) - 2, s->CalcXPos(i) + 3, s->CalcYPos(i) + 3);
-  };
-  auto paint = [&](TChartSeries* s) {
-    dots(s);
-    s->CalcFirstLastVisibleIndex();
-    s->PaintMarks();
-  };
-
-  chart.SetView3D(false);
   c.BeginFrame(device, nullptr, clSilver, false, {0, 0, kWidth, kHeight});
   c.ResetState();
-
-  // Label and value on two lines, white callouts of length 8.
-  Placed* plain = addSeries(30, 120, {20, 60, 35, 80, 50, 10});
-  plain->Marks()->SetStyle(smsLabelValue);
-  plain->Marks()->SetMultiLine(true);
-  paint(plain);
-
-  // Solid red arrow heads on longer callouts, round boxes with a gradient.
-  Placed* arrows = addSeries(340, 120, {30, 70, 10, 50, 40, 20});
-  TSeriesMarks& a = *arrows->Marks();
-  a.SetStyle(smsPercent);
-  a.SetArrowLength(24);
-  a.Arrow()->SetColor(clRed);
-  a.Callout()->SetArrowHead(ahSolid);
-  a.SetShapeStyle(fosRoundRectangle);
-  a.Gradient()->SetVisible(true);
-  paint(arrows);
-
-  // Rotated 90 degrees, every second point, green pointers at the points.
-  Placed* rotated = addSeries(30, 300, {40, 10, 70, 30, 55, 20, 65});
-  TSeriesMarks& r = *rotated->Marks();
-  r.SetAngle(90);
-  r.SetStyle(smsXY);
-  r.SetDrawEvery(2);
-  r.SetArrowLength(28);
-  r.Arrow()->SetColor(clNavy);
-  r.Callout()->SetVisible(true);
-  r.Callout()->SetStyle(psCircle);
-  rotated->SetSeriesColor(clLime);
-  paint(rotated);
-
-  // Transparent marks, and a per-point item with its own colour, frame and font.
-  Placed* items = addSeries(340, 300, {25, 45, 65, 45, 25, 5});
-  items->Marks()->SetTransparent(true);
-  TMarksItem* item = items->Marks()->Item(2);
-  item->SetColor(clYellow);
-  item->Frame()->SetColor(clRed);
-  item->Frame()->SetWidth(2);
-  item->Font()->SetStyle(FontStyle(fsBold));
-  paint(items);
+  s->CalcFirstLastVisibleIndex();
+  s->PaintMarks();
   c.EndFrame(device, device, {0, 0, kWidth, kHeight});
 
-  // A 3D view: the marks follow their points into the projection at their depth.
-  TView3DOptions view;
-  view.SetOrthoAngle(45);
-  chart.SetView3D(true);
-  c.BeginFrame(device, &view, clSilver, true, {0, 330, kWidth, kHeight});
-  c.SetupProjection(60, {40, 360, 600, 500});
-  Placed* deep = addSeries(60, 480, {30, 60, 45, 75, 20, 50, 65});
-  deep->Marks()->SetZPosition(60);
-  deep->Marks()->SetStyle(smsValue);
-  for (int i = 0; i < deep->Count(); ++i) {
-    const TPoint p = c.ProjectPoint(deep->CalcXPos(i), deep->CalcYPos(i), 60);
-    c.SetBrushStyle(bsSolid);
-    c.SetBrushColor(clBlue);
-    c.Ellipse(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-  }
-  deep->CalcFirstLastVisibleIndex();
-  deep->PaintMarks();
-  c.EndFrame(device, device, {0, 330, kWidth, kHeight});
-
-  const char* env = std::getenv("KIV_TEST_OUT");
-  const std::filesystem::path dir =
-      env != nullptr ? env : std::filesystem::temp_directory_path() / "kiv-test-out";
-  std::filesystem::create_directories(dir);
-  image::WritePng(bitmap, (dir / "marks.png").string());
-
-  // Inside the first plain box: the tooltip colour; the yellow item; the solid red head.
-  const TRect box = plain->Marks()->Positions().Position(0)->Bounds();
+  const TRect box = m.Positions().Position(0)->Bounds();
   EXPECT_EQ(bitmap.GetPixel(box.left + 3, box.bottom - 3), gdi::ColorToRGB(clInfoBk));
-  const TRect yellow = items->Marks()->Positions().Position(2)->Bounds();
+  const TRect yellow = m.Positions().Position(1)->Bounds();
   EXPECT_EQ(bitmap.GetPixel(yellow.left + 4, yellow.bottom - 4), gdi::ColorToRGB(clYellow));
-  const TPoint tip{arrows->CalcXPos(0), arrows->CalcYPos(0) - 2};
-  EXPECT_EQ(bitmap.GetPixel(tip.x, tip.y), gdi::ColorToRGB(clRed));
+  EXPECT_EQ(bitmap.GetPixel(s->CalcXPos(2), s->CalcYPos(2) - 2), gdi::ColorToRGB(clRed));
 }
 
 }  // namespace

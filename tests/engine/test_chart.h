@@ -12,16 +12,14 @@
 #include "engine/axis.h"
 #include "engine/axispanel.h"
 #include "engine/series.h"
+#include "support/recording_chart.h"
 
 namespace kiv::testing_chart {
 
 class TestChart : public TCustomAxisPanel {
  public:
   TestChart() {
-    auto canvas = std::make_unique<TRecordingCanvas>();
-    recording = canvas.get();
-    SetCanvas(std::move(canvas));
-    recording->SetWorkingCanvas(&recording->Device());
+    recording = &testing_support::UseRecordingCanvas(*this);
     SetBounds(0, 0, 400, 300);
     SetBevelOuter(bvNone);
     SetMarginUnits(muPixels);

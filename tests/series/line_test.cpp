@@ -21,6 +21,7 @@
 #include "platform/gdi/device.h"
 #include "series/pointer.h"
 #include "series/register.h"
+#include "support/recording_chart.h"
 
 namespace kiv {
 namespace {
@@ -31,10 +32,7 @@ class LineSeriesTest : public ::testing::Test {
  protected:
   LineSeriesTest() {
     chart.SetView3D(false);
-    auto canvas = std::make_unique<TRecordingCanvas>();
-    rec = canvas.get();
-    chart.SetCanvas(std::move(canvas));
-    rec->SetWorkingCanvas(&rec->Device());
+    rec = &testing_support::UseRecordingCanvas(chart);
     chart.SetChartRect({0, 0, 400, 300});
   }
 
@@ -428,10 +426,7 @@ TEST_F(LineSeriesTest, StairsIn3DDrawAPositionFaceAndADarkerValueFace) {
 TEST(LineSeries3D, ClickOnTheRibbonAnswersTheSegment) {
   TChart chart;
   chart.SetBounds(0, 0, 400, 300);
-  auto canvas = std::make_unique<TRecordingCanvas>();
-  TRecordingCanvas* rec = canvas.get();
-  chart.SetCanvas(std::move(canvas));
-  rec->SetWorkingCanvas(&rec->Device());
+  TRecordingCanvas* rec = &testing_support::UseRecordingCanvas(chart);
   chart.SetView3D(true);
   chart.SetChart3DPercent(40);
   auto* s = new TLineSeries;
