@@ -3,16 +3,20 @@
 # make test: install what is missing, check the house rules, build with sanitizers (warnings
 #            are errors), run every test.
 # make bench: build in release mode and run the benchmarks.
+# make install: build in release mode and install under PREFIX (default /usr/local) the shared
+#            library, its headers, the kivplot program, the CMake package (find_package(Kivplot)
+#            gives Kivplot::kivplot) and the pkg-config file (kivplot).
 # make fuzz: build the fuzz target of the column reader with clang and libFuzzer (build/fuzz),
 #            run it FUZZ_RUNS times at low priority from the kept corpus, then merge the new
 #            inputs that reach new code into fuzz/corpus/plotdata (crashes go to
 #            fuzz/crashes/plotdata; make test replays both).
 
 JOBS ?= 2
+PREFIX ?= /usr/local
 DEMO_OUT ?= out/demo
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup check release demo test bench fuzz clean
+.PHONY: all setup check release demo test bench fuzz install clean
 
 all: release
 
@@ -52,6 +56,9 @@ fuzz:
 	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -runs=$(FUZZ_RUNS) -max_len=4096 -print_final_stats=1 \
 		-artifact_prefix=fuzz/crashes/plotdata/ build/fuzz/corpus fuzz/corpus/plotdata
 	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -merge=1 fuzz/corpus/plotdata build/fuzz/corpus
+
+install: release
+	@cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build out
