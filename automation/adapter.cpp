@@ -35,7 +35,7 @@ TPersistent* StepInto(TPersistent& parent, const TPathStep& step) {
 }
 
 [[noreturn]] void Gone(const TAdapterPlace& place) {
-  throw ComError(com::RPC_E_DISCONNECTED, FormatMessage(MsgObjectGone, {place.Describe()}));
+  throw ComError(com::RPC_E_DISCONNECTED, FormatMessage(KivMsg_ObjectGone, {place.Describe()}));
 }
 
 // ---- Properties -----------------------------------------------------------------------------
@@ -55,12 +55,12 @@ TResolved ResolveMember(const TBoundMember& m, TPersistent& target, const TAdapt
     const std::size_t dot = rest.find('.');
     const std::string_view part = rest.substr(0, dot);
     r.Prop = r.Holder->ClassInfo().FindProperty(part);
-    if (!r.Prop) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {m.Path}));
+    if (!r.Prop) throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {m.Path}));
     if (dot == std::string_view::npos) return r;
     if (r.Prop->Kind != TPropKind::Object || !r.Prop->GetObject)
-      throw KivException(FormatMessage(MsgPropertyDoesNotExist, {m.Path}));
+      throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {m.Path}));
     TPersistent* next = r.Prop->GetObject(*r.Holder);
-    if (!next) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {m.Path}));
+    if (!next) throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {m.Path}));
     r.Place = r.Place.Child({.Prop = r.Prop, .Name = r.Prop->Name});
     r.Holder = next;
     rest.remove_prefix(dot + 1);
@@ -77,7 +77,7 @@ Variant GetProperty(const TBoundMember& m, TPersistent& target, const TAdapterPl
                     IAutomationHost* host) {
   const TResolved r = ResolveMember(m, target, place);
   const TPropInfo& p = *r.Prop;
-  if (!p.IsReadable()) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {m.Path}));
+  if (!p.IsReadable()) throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {m.Path}));
   switch (p.Kind) {
     case TPropKind::Boolean:
       return Variant(p.GetOrd(*r.Holder) != 0);
@@ -140,7 +140,7 @@ void PutProperty(const TBoundMember& m, TPersistent& target, const TAdapterPlace
     case TPropKind::Reference: {
       com::IDispatch* object = value.ToDispatch();
       TPersistent* engine = object ? EngineObjectOf(object) : nullptr;
-      if (object && !engine) throw ComError(com::E_INVALIDARG, MsgNotAnAdapter);
+      if (object && !engine) throw ComError(com::E_INVALIDARG, KivMsg_NotAnAdapter);
       SetPropValue(*r.Holder, name, TPropValue(engine));
       break;
     }
@@ -231,7 +231,7 @@ com::HRESULT InvokeMember(const TInterfaceInfo& iface, const TAdapterPlace* plac
       }
     } else if (row->Bind == TBind::View) {
       const TClassInfo* required = KnownClass(row->Engine);
-      if (!required) throw KivException(FormatMessage(MsgClassNotFound, {row->Engine}));
+      if (!required) throw KivException(FormatMessage(KivMsg_ClassNotFound, {row->Engine}));
       call.CheckClass(*required);
       *out = Variant(NewAdapter(GetInterface(row->TypeName), *place, host).Get());
     } else {
@@ -322,7 +322,7 @@ TPersistent* TAdapterPlace::Resolve() const {
 // ---- Calls ----------------------------------------------------------------------------------
 
 void TCall::CheckClass(const TClassInfo& info) const {
-  if (!Target || !Target->InheritsFrom(info)) throw KivException(MsgInvalidClassTypecast);
+  if (!Target || !Target->InheritsFrom(info)) throw KivException(KivMsg_InvalidClassTypecast);
 }
 
 void TCall::ReturnObject(TPersistent* object, const char* interfaceName) const {
@@ -332,7 +332,7 @@ void TCall::ReturnObject(TPersistent* object, const char* interfaceName) const {
   }
   const TInterfaceInfo* iface =
       interfaceName ? &GetInterface(interfaceName) : InterfaceForClass(object->ClassInfo());
-  if (!iface) throw KivException(FormatMessage(MsgNoInterfaceForClass, {object->ClassName()}));
+  if (!iface) throw KivException(FormatMessage(KivMsg_NoInterfaceForClass, {object->ClassName()}));
   if (auto* component = dynamic_cast<TComponent*>(object)) {
     *Result = Variant(NewAdapter(*component, Host, iface).Get());
     return;
@@ -351,7 +351,7 @@ void TCall::ReturnObject(TPersistent* object, const char* interfaceName) const {
       }
     }
   }
-  throw ComError(com::E_UNEXPECTED, FormatMessage(MsgNoInterfaceForClass, {object->ClassName()}));
+  throw ComError(com::E_UNEXPECTED, FormatMessage(KivMsg_NoInterfaceForClass, {object->ClassName()}));
 }
 
 com::ComPtr<com::IDispatch> NewAdapter(const TInterfaceInfo& iface, TAdapterPlace place,
@@ -362,7 +362,7 @@ com::ComPtr<com::IDispatch> NewAdapter(const TInterfaceInfo& iface, TAdapterPlac
 com::ComPtr<com::IDispatch> NewAdapter(TComponent& component, IAutomationHost* host,
                                        const TInterfaceInfo* iface) {
   if (!iface) iface = InterfaceForClass(component.ClassInfo());
-  if (!iface) throw KivException(FormatMessage(MsgNoInterfaceForClass, {component.ClassName()}));
+  if (!iface) throw KivException(FormatMessage(KivMsg_NoInterfaceForClass, {component.ClassName()}));
   return NewAdapter(*iface, TAdapterPlace::Of(component), host);
 }
 

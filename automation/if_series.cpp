@@ -15,7 +15,7 @@ namespace {
 std::int32_t PointIndex(const TCall& c, const TChartSeries& s, std::size_t arg = 0) {
   const std::int32_t i = c.Int(arg);
   if (i < 0 || i >= s.Count())
-    throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(i)}));
+    throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(i)}));
   return i;
 }
 
@@ -110,14 +110,14 @@ void GetValue(TCall& c) {
   const auto& list = c.As<TChartValueList>();
   const std::int32_t i = c.Int(0);
   if (i < 0 || i >= list.Count())
-    throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(i)}));
+    throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(i)}));
   c.Return(list.Value(i));
 }
 void PutValue(TCall& c) {
   auto& list = c.As<TChartValueList>();
   const std::int32_t i = c.Int(0);
   if (i < 0 || i >= list.Count())
-    throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(i)}));
+    throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(i)}));
   list.SetValue(i, c.Real(1));
 }
 constexpr TMember kIValueListRows[] = {

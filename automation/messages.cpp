@@ -2,10 +2,10 @@
 
 namespace kiv::automation {
 
-std::string MsgInvalidClassTypecast = "Invalid class typecast";
-std::string MsgObjectGone = "The object behind %s no longer exists";
-std::string MsgInterfaceNotFound = "Interface %s not found";
-std::string MsgNoInterfaceForClass = "No interface shows objects of class %s";
-std::string MsgNotAnAdapter = "The object is not one of this chart library";
+std::string KivMsg_InvalidClassTypecast = "Invalid class typecast";
+std::string KivMsg_ObjectGone = "The object behind %s no longer exists";
+std::string KivMsg_InterfaceNotFound = "Interface %s not found";
+std::string KivMsg_NoInterfaceForClass = "No interface shows objects of class %s";
+std::string KivMsg_NotAnAdapter = "The object is not one of this chart library";
 
 }  // namespace kiv::automation

@@ -6,10 +6,10 @@
 
 namespace kiv::automation {
 
-extern std::string MsgInvalidClassTypecast;  // "Invalid class typecast"
-extern std::string MsgObjectGone;            // "The object behind %s no longer exists"
-extern std::string MsgInterfaceNotFound;     // "Interface %s not found"
-extern std::string MsgNoInterfaceForClass;   // "No interface shows objects of class %s"
-extern std::string MsgNotAnAdapter;          // "The object is not one of this chart library"
+extern std::string KivMsg_InvalidClassTypecast;  // "Invalid class typecast"
+extern std::string KivMsg_ObjectGone;            // "The object behind %s no longer exists"
+extern std::string KivMsg_InterfaceNotFound;     // "Interface %s not found"
+extern std::string KivMsg_NoInterfaceForClass;   // "No interface shows objects of class %s"
+extern std::string KivMsg_NotAnAdapter;          // "The object is not one of this chart library"
 
 }  // namespace kiv::automation

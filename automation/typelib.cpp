@@ -152,7 +152,8 @@ TInterfaceInfo& Ensure(std::string_view name) {
   TLibrary& L = Lib();
   if (auto it = L.byName.find(Lower(name)); it != L.byName.end()) return *it->second;
   auto def = L.defByName.find(Lower(name));
-  if (def == L.defByName.end()) throw KivException(FormatMessage(MsgInterfaceNotFound, {std::string(name)}));
+  if (def == L.defByName.end())
+    throw KivException(FormatMessage(KivMsg_InterfaceNotFound, {std::string(name)}));
   return Build(*def->second);
 }
 
@@ -394,7 +395,7 @@ const TInterfaceInfo* FindInterface(const com::IID& iid) {
 
 const TInterfaceInfo& GetInterface(std::string_view name) {
   const TInterfaceInfo* i = FindInterface(name);
-  if (!i) throw KivException(FormatMessage(MsgInterfaceNotFound, {std::string(name)}));
+  if (!i) throw KivException(FormatMessage(KivMsg_InterfaceNotFound, {std::string(name)}));
   return *i;
 }
 

@@ -149,7 +149,7 @@ HRESULT TTChart::SubObject(com::IDispatch** value, const char* path, const char*
     automation::TAdapterPlace place = automation::TAdapterPlace::Of(*chart_);
     if (path) {
       const TPropInfo* p = chart_->ClassInfo().FindProperty(path);
-      if (!p) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {path}));
+      if (!p) throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {path}));
       place = place.Child({.Prop = p, .Name = p->Name});
     }
     *value = automation::NewAdapter(automation::GetInterface(interfaceName), std::move(place), this).Detach();
@@ -175,7 +175,7 @@ HRESULT TTChart::get_Series(std::int32_t index, com::IDispatch** value) {
   *value = nullptr;
   return com::GuardedCall(ProgId, [&] {
     if (index < 0 || index >= chart_->SeriesCount())
-      throw ChartException(FormatMessage(MsgListIndexOutOfBounds, {std::to_string(index)}));
+      throw ChartException(FormatMessage(KivMsg_ListIndexOutOfBounds, {std::to_string(index)}));
     *value = automation::NewAdapter(*chart_->Series(index), this).Detach();
   });
 }
