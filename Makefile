@@ -7,9 +7,9 @@
 #            library, its headers, the kivplot program, the CMake package (find_package(Kivplot)
 #            gives Kivplot::kivplot) and the pkg-config file (kivplot).
 # make fuzz: build the fuzz target of the column reader with clang and libFuzzer (build/fuzz),
-#            run it FUZZ_RUNS times at low priority from the kept corpus, then merge the new
-#            inputs that reach new code into fuzz/corpus/plotdata (crashes go to
-#            fuzz/crashes/plotdata; make test replays both).
+#            run it FUZZ_RUNS times at low priority from the kept corpus, then add to
+#            fuzz/corpus/plotdata the fewest, smallest new inputs that reach new edges of the
+#            code (crashes go to fuzz/crashes/plotdata; make test replays both, it does not fuzz).
 
 JOBS ?= 2
 PREFIX ?= /usr/local
@@ -55,7 +55,9 @@ fuzz:
 	@mkdir -p build/fuzz/corpus fuzz/crashes/plotdata
 	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -runs=$(FUZZ_RUNS) -max_len=4096 -print_final_stats=1 \
 		-artifact_prefix=fuzz/crashes/plotdata/ build/fuzz/corpus fuzz/corpus/plotdata
-	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -merge=1 fuzz/corpus/plotdata build/fuzz/corpus
+	rm -rf build/fuzz/merged && mkdir -p build/fuzz/merged && cp fuzz/corpus/plotdata/* build/fuzz/merged/
+	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -merge=1 -use_counters=0 build/fuzz/merged build/fuzz/corpus
+	cp -n build/fuzz/merged/* fuzz/corpus/plotdata/
 
 install: release
 	@cmake --install build/release --prefix $(PREFIX)

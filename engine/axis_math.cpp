@@ -253,6 +253,19 @@ std::vector<double> LinearLabelValues(const TLinearLabels& labels) {
   }
   // A little below the minimum, so that a label on it survives rounding of the steps.
   const double lower = minimum - 1e-12 * (1 + std::fabs(minimum));
+  if (!IsCalendarStep(labels.Step)) {
+    // Each label is counted from the first, not stepped from the one before, so that rounding
+    // does not add up over the steps: with the first on a whole multiple of the step, every
+    // label is one (zero stays exactly zero, steps of 1e307 stay clean).
+    const double first = v / d;
+    const bool whole = std::fabs(first) < 9e15 && first == std::nearbyint(first);
+    for (double i = 0; values.size() <= MaxLabelSteps; ++i) {
+      const double u = whole ? (first - i) * d : v - i * d;
+      if (!(u >= lower) || !std::isfinite(u)) break;
+      values.push_back(u);
+    }
+    return values;
+  }
   while (v >= lower && std::isfinite(v) && values.size() <= MaxLabelSteps) {
     const double u = v;
     values.push_back(v);

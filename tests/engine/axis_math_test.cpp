@@ -70,6 +70,21 @@ TEST(LinearLabels, NegativeMinimumKeepsItsLabel) {
   EXPECT_THAT(LinearLabelValues({-0.3, 0.3, 0.1}).back(), testing::DoubleNear(-0.3, 1e-12));
 }
 
+// Labels are whole multiples of the step however many steps lie between them: rounding does
+// not add up from one label to the next, so zero is zero and huge steps print cleanly.
+TEST(LinearLabels, NoRoundingAddsUpOverTheSteps) {
+  const struct {
+    double minimum, maximum, step;
+  } cases[] = {{-1, 1, 0.1}, {-1.7e308, 1.7e308, 1e307}, {-7, 93, 0.1}, {-3e-5, 2e-5, 1e-6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minimum << " .. " << c.maximum << " by " << c.step);
+    const std::vector<double> values = LinearLabelValues({c.minimum, c.maximum, c.step});
+    ASSERT_FALSE(values.empty());
+    for (const double v : values) EXPECT_EQ(v, std::nearbyint(v / c.step) * c.step) << v;
+    EXPECT_THAT(values, testing::Contains(0.0));
+  }
+}
+
 TEST(LinearLabels, DegenerateScales) {
   EXPECT_THAT(LinearLabelValues({5, 5, 1}), ElementsAre(5));                 // one label at the value
   EXPECT_THAT(LinearLabelValues({1e17, 1e17 + 64, 1}), testing::SizeIs(1));  // lost in precision
