@@ -264,6 +264,10 @@ class TChartSeries : public TCustomChartSeries {
   // positions. Reading validates the whole block first: a damaged block raises ChartException
   // and leaves the series as it was.
   std::vector<std::uint8_t> WriteData() const;
+  // The block's format byte: bit 0 when the position values are stored (not 0, 1, 2, ...),
+  // bit 1 when a point has a colour of its own, bit 2 when a point has a label, bit 3 when a
+  // mark has a custom position. The data exporters choose their columns by it too.
+  std::uint8_t DataFormat() const;
   void ReadData(std::span<const std::uint8_t> data);
 
   // ---- Statistics

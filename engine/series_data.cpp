@@ -110,7 +110,7 @@ std::size_t Utf8Prefix(const std::string& s, std::size_t max) {
 
 }  // namespace
 
-std::vector<std::uint8_t> TChartSeries::WriteData() const {
+std::uint8_t TChartSeries::DataFormat() const {
   const std::int32_t count = Count();
   std::uint8_t flags = 0;
   // Every entry is inspected: a colour, label or position past a sampled prefix would
@@ -135,8 +135,14 @@ std::vector<std::uint8_t> TChartSeries::WriteData() const {
       break;
     }
   }
+  if (marks_->Positions().ExistCustom()) flags |= kDataMarkPositions;
+  return flags;
+}
+
+std::vector<std::uint8_t> TChartSeries::WriteData() const {
+  const std::int32_t count = Count();
+  const std::uint8_t flags = DataFormat();
   const TSeriesMarksPositions& markPositions = marks_->Positions();
-  if (markPositions.ExistCustom()) flags |= kDataMarkPositions;
 
   TDataWriter w;
   w.Byte(flags);

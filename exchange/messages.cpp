@@ -6,6 +6,10 @@ std::string KivMsg_ExportPanelNotSet = "Panel property is not set in Export form
 std::string KivMsg_ExportStreamFailed = "Cannot write the exported picture to the stream";
 std::string KivMsg_ExportUnknownFormat = "\"%s\" names no picture format: its extension must be one of %s";
 
+std::string KivMsg_ExportDataStreamFailed = "Cannot write the exported data to the stream";
+std::string KivMsg_ExportDataTooLarge = "Too many rows or columns for a spreadsheet file";
+std::string KivMsg_ExportDataUnknownFormat = "\"%s\" names no data format: its extension must be one of %s";
+
 std::string KivMsg_ChartFileNoChart = "Invalid Chart in *.kiv file";
 std::string KivMsg_ChartFileEmpty = "Empty *.kiv file";
 std::string KivMsg_ChartFileWrongFormat = "Wrong *.kiv file format";

@@ -11,6 +11,12 @@ extern std::string KivMsg_ExportStreamFailed;  // "Cannot write the exported pic
 extern std::string
     KivMsg_ExportUnknownFormat;  // "\"%s\" names no picture format: its extension must be one of %s"
 
+// Series data export
+extern std::string KivMsg_ExportDataStreamFailed;  // "Cannot write the exported data to the stream"
+extern std::string KivMsg_ExportDataTooLarge;      // "Too many rows or columns for a spreadsheet file"
+extern std::string
+    KivMsg_ExportDataUnknownFormat;  // "\"%s\" names no data format: its extension must be one of %s"
+
 // The native chart file
 extern std::string KivMsg_ChartFileNoChart;      // "Invalid Chart in *.kiv file"
 extern std::string KivMsg_ChartFileEmpty;        // "Empty *.kiv file"
