@@ -10,11 +10,14 @@
 #            run it FUZZ_RUNS times at low priority from the kept corpus, then add to
 #            fuzz/corpus/plotdata the fewest, smallest new inputs that reach new edges of the
 #            code (crashes go to fuzz/crashes/plotdata; make test replays both, it does not fuzz).
+#            Then the chart file targets run FUZZ_SECONDS each; their crashing inputs land in
+#            tests/exchange/corpus/TARGET/, which the test run replays.
 
 JOBS ?= 2
 PREFIX ?= /usr/local
 DEMO_OUT ?= out/demo
 FUZZ_RUNS ?= 10000000
+FUZZ_SECONDS ?= 3600
 
 .PHONY: all setup check release demo test bench fuzz install clean
 
@@ -58,6 +61,13 @@ fuzz:
 	rm -rf build/fuzz/merged && mkdir -p build/fuzz/merged && cp fuzz/corpus/plotdata/* build/fuzz/merged/
 	nice -n 19 build/fuzz/fuzz/fuzz_plotdata -merge=1 -use_counters=0 build/fuzz/merged build/fuzz/corpus
 	cp -n build/fuzz/merged/* fuzz/corpus/plotdata/
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_load fuzz_text fuzz_convert
+	@for t in load text convert; do \
+		mkdir -p build/fuzz/corpus-$$t tests/exchange/corpus/$$t; \
+		nice -n 19 build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+			-max_len=1048576 -print_final_stats=1 -artifact_prefix=tests/exchange/corpus/$$t/ \
+			build/fuzz/corpus-$$t tests/exchange/corpus/$$t || exit 1; \
+	done
 
 install: release
 	@cmake --install build/release --prefix $(PREFIX)

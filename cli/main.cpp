@@ -54,6 +54,10 @@ void Usage(std::FILE* to) {
       "  gallery [DIR]   one picture per series kind and look (default out/gallery)\n"
       "  demo [DIR]      render the example pictures into DIR (default out/demo)\n"
       "  typelib         print the object model's interfaces, members and enumerations\n"
+      "  render CHART -o OUT.png [--size WxH]\n"
+      "                  draw a chart file\n"
+      "  convert IN OUT [--text | --binary]\n"
+      "                  write a chart file in its binary or its text form\n"
       "  -h, --help      show this text\n",
       to);
 }
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "plot") == 0) return RunPlot(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "gallery") == 0) return RunGallery(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "typelib") == 0) return RunTypelib(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "render") == 0) return RunRender(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "convert") == 0) return RunConvert(args, std::cout, std::cerr);
     std::fprintf(stderr, "kivplot: unknown command '%s'\n", argv[1]);
     Usage(stderr);
     return 2;

@@ -33,6 +33,7 @@
 #include "core/exceptions.h"
 #include "engine/axis.h"
 #include "engine/valuelist.h"
+#include "exchange/chartfile.h"
 #include "exchange/export_png.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
@@ -47,7 +48,7 @@ const char* const PlotUsage =
     "usage: kivplot plot DATA -o OUT [-x COL] [-y COL[,COL...]] [--index] [--decimal-comma]\n"
     "                    [--kind KIND] [--stack] [--theme clean|classic] [--size WxH]\n"
     "                    [--width W] [--height H] [--title TEXT] [--xlabel TEXT] [--ylabel TEXT]\n"
-    "                    [--legend right|top|bottom|none] [--log-x] [--log-y] [--3d]\n"
+    "                    [--legend right|top|bottom|none] [--log-x] [--log-y] [--3d] [--save CHART]\n"
     "  DATA          a text file of columns separated by commas, tabs, semicolons or spaces,\n"
     "                or - for standard input. A first line that is not numbers or dates names\n"
     "                the columns; fields may be quoted (\"a, b\", \"say \"\"hi\"\"\"); '#' starts a\n"
@@ -76,6 +77,8 @@ const char* const PlotUsage =
     "                there are several series)\n"
     "  --log-x, --log-y  logarithmic X or Y axis (the values must be above zero)\n"
     "  --3d          draws the chart in 3D\n"
+    "  --save        also writes the chart with its points as a chart file (.kiv is added to\n"
+    "                a name without an extension), for kivplot render or a later restyle\n"
     "  -h, --help    shows this text\n";
 
 void ApplyPictureLook(TCustomChart& chart) { ApplyPlotTheme(chart, PlotTheme::Classic); }
@@ -102,6 +105,7 @@ struct PlotOptions {
   bool titleGiven = false;
   std::string title;
   bool view3D = false;
+  std::string save;
   bool help = false;
   PlotTheme theme = PlotTheme::Clean;
   bool stack = false;
@@ -189,6 +193,9 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
           !ParseSide(std::string_view(size).substr(x + 1), o.height))
         throw UsageError{"bad size '" + size + "' (expected WIDTHxHEIGHT, each " + std::to_string(kMinSide) +
                          " to " + std::to_string(kMaxSide) + " pixels)"};
+    } else if (arg == "--save") {
+      o.save = takeValue();
+      if (o.save.empty()) throw UsageError{"the chart file name is empty"};
     } else if (arg == "--title") {
       o.title = takeValue();
       o.titleGiven = true;
@@ -590,6 +597,7 @@ void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, 
   if (o.logX && !pie) xAxis.SetLogarithmic(true);
   if (o.logY && !pie) yAxis.SetLogarithmic(true);
 
+  if (!o.save.empty()) SaveChartFile(chart, o.save, true);
   if (format != nullptr) {
     WriteOutput(o.output, EncodePicture(chart, *format, o.width, o.height), out);
     return;
