@@ -1,10 +1,11 @@
-// `kivplot render` draws a chart file as a PNG picture; `kivplot convert` turns a chart file
-// into its binary or its text form.
+// `kivplot render` draws a chart file as a picture in the format of the output's extension; `kivplot convert`
+// turns a chart file into its binary or its text form.
 #include "exchange/chartfile.h"
 
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,15 +13,18 @@
 
 #include "chart/chart.h"
 #include "cli/commands.h"
-#include "platform/image/image.h"
-#include "platform/window/window.h"
+#include "cli/picture.h"
+#include "core/exceptions.h"
+#include "exchange/export_png.h"
 
 namespace kiv::cli {
 
 const char* const RenderUsage =
     "usage: kivplot render CHART -o OUT.png [--size WxH]\n"
     "  CHART         a chart file (.kiv), binary or text\n"
-    "  -o, --output  the PNG file to write\n"
+    "  -o, --output  the picture to write, its format by its extension: png, jpg, gif, bmp, pcx,\n"
+    "                emf, wmf or svg (PNG to a device or pipe without one); - writes PNG to\n"
+    "                standard output. An earlier file is replaced only by a complete one\n"
     "  --size        the picture's width and height in pixels (default 800x600)\n";
 
 const char* const ConvertUsage =
@@ -92,12 +96,19 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 1;
   }
   try {
+    // The format first: a wrong extension is reported before the chart is read.
+    const std::unique_ptr<TKivExportFormat> format =
+        output == "-" ? std::make_unique<TPNGExportFormat>() : PictureFormatFor(output);
     TChart chart;
     LoadChartFile(&chart, input);
-    chart.SetBounds(0, 0, width, height);
-    chart.SetBufferedDisplay(false);
-    chart.Draw(chart.Window().Canvas(), {0, 0, width, height});
-    image::WritePng(chart.Window().Surface(), output, 3);
+    const std::vector<std::uint8_t> bytes = EncodePicture(chart, *format, width, height);
+    if (output == "-") {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.flush();
+      if (!out) throw KivException("cannot write the picture to standard output");
+    } else {
+      WriteFileWhole(output, bytes);
+    }
   } catch (const std::exception& e) {
     err << "kivplot render: " << e.what() << "\n";
     return 1;

@@ -19,7 +19,7 @@ int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Prints the type library of the object model.
 int RunTypelib(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// Chart files: render draws one as a PNG, convert turns it into the binary or the text form.
+// Chart files: render draws one as a picture, convert turns it into the binary or the text form.
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

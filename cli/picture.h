@@ -24,4 +24,9 @@ std::unique_ptr<TKivExportFormat> PictureFormatFor(const std::string& output);
 // a low zlib level: nearly as small, several times faster.
 std::vector<std::uint8_t> EncodePicture(TCustomChart& chart, TKivExportFormat& format, int width, int height);
 
+// Writes a whole file so that it appears complete or not at all: into a new file beside it,
+// renamed over it once written; on any failure the new file goes and an earlier one stays.
+// Devices and pipes are written in place.
+void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 }  // namespace kiv::cli

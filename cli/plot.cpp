@@ -249,9 +249,8 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const std::string&
   }
 }
 
-// Writes a whole file so that it appears complete or not at all: into a new file beside it,
-// renamed over it once written; on any failure the new file goes and an earlier one stays.
-// Devices and pipes are written in place.
+}  // namespace
+
 void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   struct stat info;
   const bool exists = ::stat(path.c_str(), &info) == 0;
@@ -300,6 +299,8 @@ void WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& by
   if (::rename(temporary.c_str(), target.c_str()) != 0) CannotWrite(path, errno);
   file.kept = true;
 }
+
+namespace {
 
 // The output's format: null for PNG, which is drawn straight from the chart's own picture
 // (standard output, a name ending in .png, and a device or pipe without an extension).

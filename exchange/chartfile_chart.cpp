@@ -42,7 +42,7 @@ namespace {
 // Sub-objects inside sub-objects; the descriptions are trees far shallower than this.
 constexpr int kMaxObjectDepth = 16;
 
-[[noreturn]] void InvalidValue() { throw KivException(MsgInvalidPropertyValue); }
+[[noreturn]] void InvalidValue() { throw KivException(KivMsg_InvalidPropertyValue); }
 
 // ---------------------------------------------------------------- Writing
 
@@ -412,7 +412,7 @@ class TChartLoader {
                                                        info->InheritsFrom(TKivCustomTool::Info));
     if (!wanted || (parentSeries != nullptr && parentSeries->FunctionType() != nullptr)) {
       // The child and everything inside it are skipped.
-      Error(FormatMessage(MsgClassNotFound, {node.ClassName}));
+      Error(FormatMessage(KivMsg_ClassNotFound, {node.ClassName}));
       return;
     }
     std::unique_ptr<TPersistent> made;
@@ -424,12 +424,12 @@ class TChartLoader {
     }
     auto* component = dynamic_cast<TComponent*>(made.get());
     if (component == nullptr) {
-      Error(FormatMessage(MsgClassNotFound, {node.ClassName}));
+      Error(FormatMessage(KivMsg_ClassNotFound, {node.ClassName}));
       return;
     }
     if (!node.Name.empty()) {
       if (!IsValidIdent(node.Name)) {
-        Error(FormatMessage(MsgInvalidComponentName, {node.Name}));
+        Error(FormatMessage(KivMsg_InvalidComponentName, {node.Name}));
         return;
       }
       try {
@@ -460,7 +460,7 @@ class TChartLoader {
     Props(*component, node.Props);
     for (const TStreamNode& grandChild : node.Children) {
       if (series == nullptr) {
-        Error(FormatMessage(MsgClassNotFound, {grandChild.ClassName}));
+        Error(FormatMessage(KivMsg_ClassNotFound, {grandChild.ClassName}));
         continue;
       }
       Child(grandChild, series);
@@ -486,7 +486,7 @@ class TChartLoader {
       const TPropInfo* sub = obj->ClassInfo().FindProperty(rest.substr(0, dot));
       TPersistent* next =
           sub && sub->Kind == TPropKind::Object && sub->GetObject ? sub->GetObject(*obj) : nullptr;
-      if (next == nullptr) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {p.Name}));
+      if (next == nullptr) throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {p.Name}));
       obj = next;
       rest = rest.substr(dot + 1);
     }
@@ -494,11 +494,12 @@ class TChartLoader {
       Set(*obj, *prop, p.Value);
       return;
     }
-    if (!Custom(*obj, rest, p.Value)) throw KivException(FormatMessage(MsgPropertyDoesNotExist, {p.Name}));
+    if (!Custom(*obj, rest, p.Value))
+      throw KivException(FormatMessage(KivMsg_PropertyDoesNotExist, {p.Name}));
   }
 
   void Set(TPersistent& obj, const TPropInfo& p, const TStreamValue& v) {
-    if (!p.IsWritable()) throw KivException(FormatMessage(MsgPropertyIsReadOnly, {p.Name}));
+    if (!p.IsWritable()) throw KivException(FormatMessage(KivMsg_PropertyIsReadOnly, {p.Name}));
     switch (p.Kind) {
       case TPropKind::Integer: {
         std::span<const TIdentEntry> idents;
@@ -629,10 +630,10 @@ class TChartLoader {
     const std::size_t count = r.Count(2);
     std::vector<std::vector<TStreamProperty>> entries(count);
     for (std::size_t i = 0; i < count; ++i) {
-      if (r.Byte() != vaList) throw KivException(MsgInvalidStreamFormat);
+      if (r.Byte() != vaList) throw KivException(KivMsg_InvalidStreamFormat);
       entries[i] = ParseBinaryProperties(r, TBadTagReport::Reader);
     }
-    if (!r.AtEnd()) throw KivException(MsgInvalidStreamFormat);
+    if (!r.AtEnd()) throw KivException(KivMsg_InvalidStreamFormat);
     marks.Items().Clear();
     for (std::size_t i = 0; i < count; ++i)
       if (!entries[i].empty()) Props(*marks.Items().Item(static_cast<std::int32_t>(i)), entries[i]);
@@ -653,7 +654,7 @@ class TChartLoader {
     try {
       TComponent* target = Resolve(f.path);
       if (target == nullptr || (f.prop->ObjectClass && !target->InheritsFrom(*f.prop->ObjectClass)))
-        throw KivException(MsgInvalidPropertyValue);
+        throw KivException(KivMsg_InvalidPropertyValue);
       f.prop->SetObject(*f.object, target);
     } catch (const std::bad_alloc&) {
       throw;
@@ -697,8 +698,8 @@ struct TParsedChart {
 };
 
 TParsedChart ParseChart(std::span<const std::uint8_t> data) {
-  if (data.empty()) throw KivException(MsgChartFileEmpty);
-  if (!IsChartStream(data)) throw KivException(MsgChartFileWrongFormat);
+  if (data.empty()) throw KivException(KivMsg_ChartFileEmpty);
+  if (!IsChartStream(data)) throw KivException(KivMsg_ChartFileWrongFormat);
   TParsedChart parsed;
   if (IsBinaryChartStream(data)) {
     if (data.size() < kChartFileHeader.size()) RaiseReadError();
@@ -723,18 +724,18 @@ void ResetChart(TCustomAxisPanel& chart) {
 
 std::vector<std::uint8_t> ReadFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw KivException(FormatMessage(MsgCannotOpenFile, {fileName}));
+  if (!in) throw KivException(FormatMessage(KivMsg_CannotOpenFile, {fileName}));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw KivException(FormatMessage(MsgCannotOpenFile, {fileName}));
+  if (in.bad()) throw KivException(FormatMessage(KivMsg_CannotOpenFile, {fileName}));
   return bytes;
 }
 
 void WriteFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw KivException(FormatMessage(MsgCannotCreateFile, {fileName}));
+  if (!out) throw KivException(FormatMessage(KivMsg_CannotCreateFile, {fileName}));
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw KivException(FormatMessage(MsgCannotCreateFile, {fileName}));
+  if (!out) throw KivException(FormatMessage(KivMsg_CannotCreateFile, {fileName}));
 }
 
 }  // namespace
@@ -765,7 +766,7 @@ void SaveChartFile(TCustomAxisPanel& chart, const std::string& fileName, bool in
 
 void LoadChart(TCustomAxisPanel* chart, std::span<const std::uint8_t> data,
                const TChartReadErrorHandler& onError, bool readTrailingData) {
-  if (chart == nullptr) throw KivException(MsgChartFileNoChart);
+  if (chart == nullptr) throw KivException(KivMsg_ChartFileNoChart);
   // Every structural fault is found here, before the chart changes.
   const TParsedChart parsed = ParseChart(data);
 
@@ -799,14 +800,14 @@ void LoadChart(TCustomAxisPanel* chart, std::span<const std::uint8_t> data,
 
 void LoadChartFile(TCustomAxisPanel* chart, const std::string& fileName,
                    const TChartReadErrorHandler& onError) {
-  if (chart == nullptr) throw KivException(MsgChartFileNoChart);
+  if (chart == nullptr) throw KivException(KivMsg_ChartFileNoChart);
   const std::vector<std::uint8_t> bytes = ReadFile(WithChartFileExtension(fileName));
   LoadChart(chart, bytes, onError, true);
 }
 
 void ConvertChartFile(const std::string& source, const std::string& target, bool toText) {
   const std::vector<std::uint8_t> bytes = ReadFile(source);
-  if (bytes.empty()) throw KivException(MsgChartFileEmpty);
+  if (bytes.empty()) throw KivException(KivMsg_ChartFileEmpty);
   WriteFile(target, toText ? ChartStreamToText(bytes) : ChartStreamToBinary(bytes));
 }
 

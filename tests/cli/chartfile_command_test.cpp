@@ -54,6 +54,43 @@ TEST_F(ChartFileCommandTest, PlotSavesRenderDrawsConvertTurns) {
   EXPECT_EQ(Read("again"), Read("plot.txt"));
 }
 
+// render writes the format of its output's extension, like plot, and refuses another before
+// it reads the chart.
+TEST_F(ChartFileCommandTest, RenderWritesTheFormatOfItsOutput) {
+  std::ofstream(Path("fmt.csv")) << "x,a\n1,3\n2,5\n3,4\n";
+  ASSERT_EQ(RunPlot({Path("fmt.csv"), "-o", Path("fmt.png"), "--save", Path("fmt.kiv")}, out_, err_), 0)
+      << err_.str();
+  const struct {
+    std::string name, start;
+  } cases[] = {
+      {"r.png", "\x89PNG"},
+      {"r.JPG", "\xFF\xD8\xFF"},
+      {"r.gif", "GIF8"},
+      {"r.bmp", "BM"},
+      {"r.pcx", "\x0A"},
+      {"r.emf", "\x01"},
+      {"r.wmf", "\xD7\xCD\xC6\x9A"},
+      {"r.svg", "<?xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RunRender({Path("fmt.kiv"), "-o", Path(c.name), "--size", "200x150"}, out_, err_), 0)
+        << err_.str();
+    EXPECT_EQ(Read(c.name).substr(0, c.start.size()), c.start);
+  }
+  err_.str("");
+  ASSERT_EQ(RunRender({Path("fmt.kiv"), "-o", "-", "--size", "200x150"}, out_, err_), 0) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, 4), "\x89PNG");
+
+  std::ostringstream plotOut, plotErr;
+  const std::string tiff = Path("r.tiff");
+  EXPECT_EQ(RunRender({Path("missing.kiv"), "-o", tiff}, out_, err_), 1);
+  EXPECT_EQ(RunPlot({Path("missing.csv"), "-o", tiff}, plotOut, plotErr), 1);
+  EXPECT_EQ(err_.str().substr(err_.str().find(':')), plotErr.str().substr(plotErr.str().find(':')));
+  EXPECT_NE(err_.str().find("names no picture format"), std::string::npos);
+  EXPECT_FALSE(fs::exists(tiff));
+}
+
 TEST_F(ChartFileCommandTest, BadFilesGiveTheMessageAndStatusOne) {
   std::ofstream(Path("bad.kiv"), std::ios::binary) << "garbage";
   std::ofstream(Path("empty.kiv"), std::ios::binary) << "";
