@@ -66,6 +66,7 @@ struct TMember {
   const char* TypeName = nullptr;     // the interface or enumeration of the value
   bool IsMethod = false;
   const char* Doc = nullptr;
+  com::DISPID Id = 0;  // a fixed dispatch number (an event's); 0: numbered in declaration order
 };
 
 // A published property under its own name, or under another name (an alias), or read-only.

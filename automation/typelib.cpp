@@ -247,7 +247,7 @@ TInterfaceInfo& Build(const TInterfaceDef& def) {
       if (e.Row->TypeName) f.ResultTypeName = e.Row->TypeName;
     }
     if (e.Row && e.Row->Doc) f.Doc = e.Row->Doc;
-    f.Id = next++;
+    f.Id = e.Row && e.Row->Id ? e.Row->Id : next++;
     info.Type.Members.push_back(std::move(f));
     info.Members.push_back(std::move(b));
   }

@@ -150,7 +150,9 @@ void TCustomChart::ChartMouseDown(TMouseButton button, TShiftState shift, int x,
         OnClickSeries(this, s, hit.PointIndex, button, shift, x, y);
         handled = MouseStopped();
       }
-      startUnlessHandled();
+      // A series click that starts a zoom or scroll is handled: the background hears only of
+      // series clicks that start neither.
+      if (!handled) handled = StartZoomOrScroll(button, shift, x, y);
       break;
     }
     case pkTitle:

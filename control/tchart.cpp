@@ -105,7 +105,7 @@ TTChart::TTChart() {
   RegisterAll();
   timer_ = std::make_unique<win::Timer>();
   timer_->OnTimer = [this] {
-    if (events_) events_->OnTimer();
+    if (const com::ComPtr<ITChartEvents> sink = events_) sink->OnTimer();
   };
   timer_->SetEnabled(false);
   timer_->SetInterval(1000);
@@ -115,7 +115,7 @@ TTChart::TTChart() {
   chart_->SetIEPrintWithPage(false);
   SetUseAntiAlias(false);
   chart_->Title()->SetText({KivMsg_DefaultTitle});
-  chart_->OnAfterDraw = [this](TPersistent*) { ChartAfterDraw(); };
+  BridgeChartEvents();
 }
 
 TTChart::~TTChart() {
@@ -130,6 +130,23 @@ void* TTChart::QueryOther(const com::IID& iid) {
 }
 
 void TTChart::ConnectEvents(ITChartEvents* sink) { events_ = com::ComPtr<ITChartEvents>(sink); }
+
+HRESULT TTChart::Advise(com::IUnknown* sink) {
+  if (!sink) {
+    events_.Reset();
+    return com::S_OK;
+  }
+  const com::ComPtr<com::IUnknown> object(sink);
+  if (auto typed = object.As<ITChartEvents>()) {
+    events_ = typed;
+    return com::S_OK;
+  }
+  if (auto late = object.As<com::IDispatch>()) {
+    events_ = com::MakeCom<TDispatchEventSink>(late.Get());
+    return com::S_OK;
+  }
+  return com::E_NOINTERFACE;
+}
 
 void TTChart::SetPropertyNotifySink(com::IPropertyNotifySink* sink) {
   propertySink_ = com::ComPtr<com::IPropertyNotifySink>(sink);
@@ -153,7 +170,7 @@ void TTChart::ChartAfterDraw() {
     }
     antiAliasBusy_ = false;
   }
-  if (events_) events_->OnAfterDraw();
+  if (const com::ComPtr<ITChartEvents> sink = events_) sink->OnAfterDraw();
 }
 
 void TTChart::AntiAliasPass() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "automation/adapter.h"
+#include "automation/events.h"
 #include "control/chart_chart.h"
 #include "control/series_kinds.h"
 #include "platform/com/dispatch.h"
@@ -44,25 +45,6 @@ class IKivPoint2D : public com::IDispatch {
 
  protected:
   ~IKivPoint2D() = default;
-};
-
-// The host's event sink. A sink overrides the events it handles; a typed sink answers no
-// late-bound calls.
-class ITChartEvents : public com::IDispatch {
- public:
-  static constexpr com::IID InterfaceId = com::MakeGuid("{7D431F26-B4B5-4097-88E0-192B0E3F1760}");
-  virtual void OnAfterDraw() {}
-  virtual void OnTimer() {}
-
-  const com::TypeInfo* GetTypeInfo() override { return nullptr; }
-  HRESULT GetIDsOfNames(std::string_view, com::DISPID*) override { return com::DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(com::DISPID, std::uint16_t, std::span<com::Variant>, com::Variant*, com::ExcepInfo*,
-                 std::uint32_t*) override {
-    return com::DISP_E_MEMBERNOTFOUND;
-  }
-
- protected:
-  ~ITChartEvents() = default;
 };
 
 // The control's own interface: its window-level operations.
@@ -260,10 +242,12 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
 
   // Connects the engine events of one series (one tool) to the host's event sink: called for
   // the series AddSeries, ChangeSeriesType and CloneSeries make, for every series and tool
-  // after loading, and for a tool the host adds. The events themselves come with the event
-  // bridges; until then there is nothing to connect.
+  // after loading, and for a tool the host adds. The bridges of each series, function and
+  // tool kind are rows of the tables in events.cpp.
   void HookSeriesEvents(TChartSeries& series);
   void HookToolEvents(TKivCustomTool& tool);
+  // Only the bridges of the series' function, for a series given a new function.
+  void HookFunctionEvents(TChartSeries& series);
   // Every series and tool of the chart, after a chart was loaded into it.
   void HookChartEvents();
 
@@ -292,8 +276,14 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   // The host's ambient design mode, reported at activation.
   void SetDesignMode(bool designing);
 
-  // Event sink and property-change sink of the host; null disconnects.
+  // Event sink and property-change sink of the host; null disconnects. Without a sink every
+  // event returns at once and leaves the engine's by-reference values as they were.
   void ConnectEvents(ITChartEvents* sink);
+  // Connects whatever the host offers: its ITChartEvents, or else any dispatch object, whose
+  // methods named like the events are called late-bound. E_NOINTERFACE for anything else;
+  // null disconnects.
+  HRESULT Advise(com::IUnknown* sink);
+  ITChartEvents* EventSink() const { return events_.Get(); }
   void SetPropertyNotifySink(com::IPropertyNotifySink* sink);
 
   // The anti-aliased display: each frame is rendered at twice the size and reduced.
@@ -323,6 +313,8 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   HRESULT SubObject(com::IDispatch** value, const char* path, const char* interfaceName);
 
   void ChartAfterDraw();
+  // Takes every engine notification of the chart that the host hears of (events.cpp).
+  void BridgeChartEvents();
   void AntiAliasPass();
   void Import();
 

@@ -116,7 +116,11 @@ constexpr const automation::TInterfaceDef* kControlInterfaces[] = {&kITChart, &k
 
 }  // namespace
 
-void RegisterControlInterfaces() { automation::RegisterInterfaces(kControlInterfaces); }
+void RegisterControlInterfaces() {
+  automation::RegisterInterfaces(kControlInterfaces);
+  static const automation::TInterfaceDef* const events[] = {&automation::EventsInterfaceDef()};
+  automation::RegisterInterfaces(events);
+}
 
 const automation::TInterfaceInfo& TChartInterface() {
   static const automation::TInterfaceInfo& info = automation::GetInterface("ITChart");

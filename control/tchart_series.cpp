@@ -90,15 +90,6 @@ void TTChart::FreeSeriesSources(TChartSeries& series) {
     if (source->Owner() == chart_.get() && IsDatabaseQuery(*source)) delete source;
 }
 
-void TTChart::HookSeriesEvents(TChartSeries&) {}
-
-void TTChart::HookToolEvents(TKivCustomTool&) {}
-
-void TTChart::HookChartEvents() {
-  for (std::int32_t i = 0; i < chart_->SeriesCount(); ++i) HookSeriesEvents(*chart_->Series(i));
-  for (TKivCustomTool* tool : chart_->Tools()) HookToolEvents(*tool);
-}
-
 // ---- ITChart ------------------------------------------------------------------------------
 
 HRESULT TTChart::AddSeries(ESeriesClass seriesClass, std::int32_t* index) {

@@ -90,6 +90,12 @@ class TCustomPanelNoCaption : public TComponent {
   // A wheel notch turned at a position in panel pixels.
   using TMouseWheelNotify = std::function<void(TPersistent* sender, TShiftState shift, TPoint mousePos)>;
   using TKeyNotify = std::function<void(TPersistent* sender, TKey& key, TShiftState shift)>;
+  // Drag and drop: source is the object dragged (none when it is not an engine object),
+  // target the object it was dropped on.
+  using TDragOverNotify = std::function<void(TPersistent* sender, TPersistent* source, int x, int y,
+                                             TDragState state, bool& accept)>;
+  using TDragDropNotify = std::function<void(TPersistent* sender, TPersistent* source, int x, int y)>;
+  using TEndDragNotify = std::function<void(TPersistent* sender, TPersistent* target, int x, int y)>;
 
   explicit TCustomPanelNoCaption(TComponent* owner = nullptr);
   ~TCustomPanelNoCaption() override;
@@ -143,6 +149,21 @@ class TCustomPanelNoCaption : public TComponent {
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TNotifyEvent OnResize;
+  // A left press and release on the window (fired before OnMouseUp), and a double click
+  // (fired before the press's OnMouseDown).
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnStartDrag;
+  TDragOverNotify OnDragOver;
+  TDragDropNotify OnDragDrop;
+  TEndDragNotify OnEndDrag;
+
+  // Drag and drop, called by the window system's drag manager. DragOver's accept goes in as
+  // whether the panel accepts drops (false unless OnDragOver says so).
+  void BeginDrag();
+  void DragOver(TPersistent* source, int x, int y, TDragState state, bool& accept);
+  void DragDrop(TPersistent* source, int x, int y);
+  void EndDrag(TPersistent* target, int x, int y);
 
  protected:
   // Window messages.
@@ -160,6 +181,7 @@ class TCustomPanelNoCaption : public TComponent {
 
  private:
   std::unique_ptr<win::Window> window_;
+  bool clickPending_ = false;  // a left press waits for its release to be a click
   TColor color_ = clBtnFace;
   TPanelBevel bevelInner_ = bvNone;
   TPanelBevel bevelOuter_ = bvRaised;

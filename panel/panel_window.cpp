@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <utility>
 
+#include "canvas/geometry.h"
 #include "core/exceptions.h"
 #include "core/messages.h"
 #include "core/propbuild.h"
@@ -28,8 +30,17 @@ TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent* owner)
   window_->OnEraseBackground = [] { return !KivEraseBackground; };
   window_->OnPaint = [this](gdi::DeviceContext& dc) { Paint(dc); };
   window_->OnResize = [this] { Resize(); };
-  window_->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { MouseDown(b, s, x, y); };
-  window_->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { MouseUp(b, s, x, y); };
+  window_->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+    clickPending_ = b == mbLeft && (s & ssDouble) == 0;
+    if (b == mbLeft && (s & ssDouble) != 0 && OnDblClick) OnDblClick(this);
+    MouseDown(b, s, x, y);
+  };
+  window_->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) {
+    if (b == mbLeft && std::exchange(clickPending_, false) && PointInRect(window_->ClientRect(), x, y) &&
+        OnClick)
+      OnClick(this);
+    MouseUp(b, s, x, y);
+  };
   window_->OnMouseMove = [this](TShiftState s, int x, int y) { MouseMove(s, x, y); };
   window_->OnMouseLeave = [this] { MouseLeave(); };
   window_->OnMouseWheel = [this](TShiftState s, int delta, int x, int y) {
@@ -137,6 +148,22 @@ void TCustomPanelNoCaption::KeyDown(TKey& key, TShiftState shift) {
 
 void TCustomPanelNoCaption::KeyUp(TKey& key, TShiftState shift) {
   if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TCustomPanelNoCaption::BeginDrag() {
+  if (OnStartDrag) OnStartDrag(this);
+}
+
+void TCustomPanelNoCaption::DragOver(TPersistent* source, int x, int y, TDragState state, bool& accept) {
+  if (OnDragOver) OnDragOver(this, source, x, y, state, accept);
+}
+
+void TCustomPanelNoCaption::DragDrop(TPersistent* source, int x, int y) {
+  if (OnDragDrop) OnDragDrop(this, source, x, y);
+}
+
+void TCustomPanelNoCaption::EndDrag(TPersistent* target, int x, int y) {
+  if (OnEndDrag) OnEndDrag(this, target, x, y);
 }
 
 void TCustomPanelNoCaption::Resize() {

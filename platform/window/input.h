@@ -74,6 +74,9 @@ constexpr TShiftState ShiftOfKey(TKey key) {
 // One notch of a mouse wheel.
 constexpr int WheelDelta = 120;
 
+// The stage of a drag over a window: entering it, leaving it, moving over it.
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+
 // How a window starts dragging: only when asked, or at every press of the left button.
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 
