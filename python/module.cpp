@@ -10,6 +10,10 @@
 //   chart.Legend.Font.Size = 12
 //   kv.save_png(chart, "chart.png")
 //
+// Events reach a handler object through kivplot.connect(chart, handler): each event calls the
+// handler's method of the same name, if it has one, with the event's arguments in order; an
+// argument passed by reference arrives as a kivplot.Ref whose value the handler may change.
+//
 // Failures of the chart raise kivplot.Error (code, description, source); unknown names raise
 // AttributeError, wrong arguments TypeError or OverflowError.
 #include <pybind11/eval.h>
@@ -21,12 +25,14 @@
 #include <vector>
 
 #include "automation/adapter.h"
+#include "automation/events.h"
 #include "automation/typelib.h"
 #include "control/register_all.h"
 #include "control/tchart.h"
 #include "platform/com/dispatch.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
+#include "platform/window/replay.h"
 
 namespace py = pybind11;
 
@@ -236,6 +242,79 @@ void SavePng(const Dispatch& chart, const std::string& fileName) {
   }
 }
 
+// ---- Events ---------------------------------------------------------------------------------
+
+// A late-bound event sink that calls the handler's methods named like the events. An error
+// raised by a handler is reported as unraisable (printed with its traceback) and the event is
+// dropped, as for any failing sink.
+class HandlerSink final : public com::ComObject<com::IDispatch> {
+ public:
+  explicit HandlerSink(py::object handler) : handler_(std::move(handler)) {}
+  ~HandlerSink() override {
+    py::gil_scoped_acquire gil;
+    handler_ = py::object();
+  }
+
+  const com::TypeInfo* GetTypeInfo() override { return &automation::EventsInterface(); }
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID* id) override {
+    const com::FuncDesc* f = automation::EventsInterface().Find(name);
+    if (!f || !id) return com::DISP_E_UNKNOWNNAME;
+    *id = f->Id;
+    return com::S_OK;
+  }
+  com::HRESULT Invoke(com::DISPID id, std::uint16_t, std::span<Variant> args, Variant* result,
+                      com::ExcepInfo* excep, std::uint32_t*) override {
+    if (result) *result = Variant();
+    const com::FuncDesc* f = automation::EventsInterface().FindId(id);
+    if (!f) return com::DISP_E_MEMBERNOTFOUND;
+    py::gil_scoped_acquire gil;
+    try {
+      if (!py::hasattr(handler_, f->Name.c_str())) return com::S_OK;
+      py::object method = handler_.attr(f->Name.c_str());
+      py::tuple values(args.size());
+      std::vector<py::object> refs(args.size());
+      for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool byRef = (args[i].Type() & com::VT_BYREF) != 0;
+        py::object value = ToPython(byRef ? *args[i].RawRef() : args[i]);
+        if (byRef) refs[i] = theModule->attr("Ref")(value);
+        values[i] = byRef ? refs[i] : value;
+      }
+      method(*values);
+      for (std::size_t i = 0; i < args.size(); ++i)
+        if (refs[i]) *args[i].RawRef() = FromPython(refs[i].attr("value"));
+      return com::S_OK;
+    } catch (py::error_already_set& e) {
+      if (excep) *excep = {com::E_FAIL, "kivplot", e.what()};
+      e.discard_as_unraisable(f->Name.c_str());
+      return com::DISP_E_EXCEPTION;
+    } catch (const std::exception& e) {
+      if (excep) *excep = {com::E_FAIL, "kivplot", e.what()};
+      return com::DISP_E_EXCEPTION;
+    }
+  }
+
+ private:
+  py::object handler_;
+};
+
+void Connect(const Dispatch& chart, const py::object& handler) {
+  TTChart& control = ControlOf(chart);
+  if (handler.is_none()) {
+    control.Advise(nullptr);
+    return;
+  }
+  control.Advise(com::MakeCom<HandlerSink>(handler).Get());
+}
+
+void Replay(const Dispatch& chart, const std::string& script) {
+  TChartChart& c = ControlOf(chart).Chart();
+  try {
+    win::PlayReplay(c.Window(), win::ParseReplay(script));
+  } catch (const std::exception& e) {
+    throw py::value_error(e.what());
+  }
+}
+
 }  // namespace
 
 }  // namespace kiv::python
@@ -257,6 +336,14 @@ class Error(Exception):
         self.source = source
     def __str__(self):
         return "%s (status 0x%08X)" % (self.description, self.code & 0xFFFFFFFF)
+
+class Ref:
+    """An event argument passed by reference: change value to answer the chart."""
+    __slots__ = ("value",)
+    def __init__(self, value):
+        self.value = value
+    def __repr__(self):
+        return "Ref(%r)" % (self.value,)
 )py",
            m.attr("__dict__"));
 
@@ -312,4 +399,9 @@ class Error(Exception):
   m.def("Chart", &NewChart, py::arg("width") = 400, py::arg("height") = 250,
         "A new chart control (ITChart) with a chart of the given size in pixels");
   m.def("save_png", &SavePng, py::arg("chart"), py::arg("filename"), "Draws the chart into a PNG file");
+  m.def("connect", &Connect, py::arg("chart"), py::arg("handler"),
+        "Sends the chart's events to the handler's methods named like them (None disconnects)");
+  m.def("replay", &Replay, py::arg("chart"), py::arg("script"),
+        "Plays input into the chart's window: lines such as 'down left 100 80', 'move 150 90', "
+        "'up left 150 90', 'wheel down 120 100', 'key u'");
 }

@@ -64,6 +64,79 @@ class ValuesAndMembers(unittest.TestCase):
         self.assertTrue(caught.exception.description.startswith("The object behind "))
 
 
+class Events(unittest.TestCase):
+    def setUp(self):
+        self.chart = kv.Chart(width=400, height=300)
+        self.chart.Aspect.View3D = False
+        self.chart.Legend.Visible = False
+        self.series = self.chart.Series(self.chart.AddSeries(kv.scPoint))
+        for x in range(11):
+            self.series.AddXY(x * 10, x * 10)
+
+    def test_handler_methods_named_like_events_answer_by_reference(self):
+        chart, series = self.chart, self.series
+        seen = []
+
+        class Handler:
+            def OnSeriesBeforeAdd(self, index, more):
+                seen.append(("add", index, more.value))
+                more.value = False  # refuse the point
+
+            def OnMouseDown(self, button, shift, x, y):
+                seen.append(("down", button, shift, x, y))
+
+            def OnZoom(self):
+                seen.append(("zoom",))
+
+        kv.connect(chart, Handler())
+        series.AddXY(200, 1)
+        self.assertEqual(series.Count, 11)
+        self.assertIn(("add", 0, True), seen)
+        kv.replay(chart, "down middle 20 30 shift ctrl\nup middle 20 30")
+        self.assertIn(("down", kv.mbMiddle, kv.ssShift, 20, 30), seen)
+
+        # Without a sink a press in the chart area starts no zoom; with one it does.
+        kv.connect(chart, None)
+        chart.Repaint()
+        drag = "down left 120 100\nmove 160 130\nmove 220 180\nup left 220 180"
+        kv.replay(chart, drag)
+        self.assertTrue(chart.Axis.Left.Automatic)
+        kv.connect(chart, Handler())
+        kv.replay(chart, drag)
+        self.assertIn(("zoom",), seen)
+        self.assertFalse(chart.Axis.Left.Automatic)
+
+    def test_stop_mouse_in_a_series_click_and_errors_in_handlers(self):
+        chart = self.chart
+        clicks = []
+
+        class Handler:
+            def OnClickSeries(self, series, index, button, shift, x, y):
+                clicks.append(("series", series, index))
+                chart.StopMouse()
+
+            def OnClickBackground(self, button, shift, x, y):
+                clicks.append(("background",))
+
+            broken = True
+
+            def OnGetAxisLabel(self, axis, series, index, text):
+                if Handler.broken:
+                    Handler.broken = False
+                    raise RuntimeError("a broken handler (printed once, as this test expects)")
+
+        # Points so dense that the middle of the chart is on one of them.
+        dense = chart.Series(chart.AddSeries(kv.scPoint))
+        for x in range(0, 101, 2):
+            for y in range(0, 101, 2):
+                dense.AddXY(x, y)
+        kv.connect(chart, Handler())
+        chart.Repaint()  # the broken handler is reported and the chart still draws
+        kv.replay(chart, "down left 200 150\nmove 230 170\nmove 260 190\nup left 260 190")
+        self.assertEqual([c[:2] for c in clicks], [("series", 1)])
+        self.assertTrue(chart.Axis.Left.Automatic)
+
+
 class Pictures(unittest.TestCase):
     def test_two_series_chart_as_png(self):
         from PIL import Image
