@@ -14,6 +14,12 @@ extern std::string KivMsg_HelpFile;            // "KivplotX6.hlp"
 extern std::string KivMsg_AboutCaption;        // "About Kivplot"
 extern std::string KivMsg_AboutText;           // "Kivplot chart control, version 6"
 
+extern std::string KivMsg_ErrorLoading;    // "Error loading Kivplot: "
+extern std::string KivMsg_WishToContinue;  // "Do you wish to continue?"
+extern std::string
+    KivMsg_QueriesNotAvailable;  // "Cannot load the database query %s: database access is not available"
+extern std::string KivMsg_StreamWriteError;  // "Stream write error"
+
 extern std::string KivMsg_VerbPrintPreview;  // "&Print Preview..."
 extern std::string KivMsg_VerbExport;        // "E&xport..."
 extern std::string KivMsg_VerbImport;        // "&Import..."

@@ -126,6 +126,8 @@ TTChart::~TTChart() {
 void* TTChart::QueryOther(const com::IID& iid) {
   // Late-bound callers asking for the generic dispatch interface reach the chart operations.
   if (iid == com::IDispatch::InterfaceId) return static_cast<ITChart*>(this);
+  if (iid == com::IPersist::InterfaceId)
+    return static_cast<com::IPersist*>(static_cast<com::IPersistStreamInit*>(this));
   return nullptr;
 }
 
@@ -217,6 +219,15 @@ void TTChart::TakeSnapshot() {
   auto& list = Snapshots();
   list.push_back(chart_->CreateMetafile(true, {0, 0, chart_->Width(), chart_->Height()}));
   snapshotIndex_ = static_cast<std::int32_t>(list.size()) - 1;
+}
+
+void TTChart::RefreshSnapshot() {
+  if (snapshotIndex_ < 0 || snapshotIndex_ >= SnapshotCount()) {
+    TakeSnapshot();
+    return;
+  }
+  Snapshots()[static_cast<std::size_t>(snapshotIndex_)] =
+      chart_->CreateMetafile(true, {0, 0, chart_->Width(), chart_->Height()});
 }
 
 HRESULT TTChart::ViewDraw(std::uint32_t aspect, const com::DVTARGETDEVICE* targetDevice,

@@ -17,6 +17,7 @@
 #include "control/series_kinds.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/ole.h"
+#include "platform/com/persist.h"
 #include "platform/com/status.h"
 #include "platform/com/unknown.h"
 
@@ -149,7 +150,8 @@ struct TKivVerb {
   std::string Text;
 };
 
-class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost> {
+class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost, com::IPersistStreamInit,
+                                            com::IPersistStorage, com::IPersistPropertyBag> {
  public:
   // The programmatic identifier named as the source of error information.
   static constexpr const char* ProgId = "Kivplot.TChart";
@@ -294,6 +296,39 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   std::int32_t SnapshotIndex() const { return snapshotIndex_; }
   // Renders a new snapshot of the chart for host printing and remembers its index.
   void TakeSnapshot();
+  // Renders the control's snapshot again from the chart as it is now; one that is not in
+  // this process's list (read from another process's stream), or none, becomes a new one.
+  void RefreshSnapshot();
+
+  // ---- Persistence in the host's documents: the control stream (the chart's component
+  // stream, then the database queries, their links to series and the print snapshot's index),
+  // in a stream, in the "CONTROLSAVESTREAM" stream of a storage, or in Base64 as the property
+  // bag's "Base64". Loading reads the whole control stream before the control changes: a
+  // damaged chart fails at once; a fault after it asks the user whether to go on (Yes keeps
+  // the chart, No fails and leaves the control as it was). The statuses: a component model
+  // failure's own, else E_UNEXPECTED, with the message as error information.
+  void SaveControlStream(com::IStream& stream);
+  void LoadControlStream(com::IStream& stream);
+  std::string SaveBase64();
+  // Loads a control stream in Base64 (characters outside the alphabet are skipped) and keeps
+  // the control where its host placed it; the host hears that every property changed.
+  void LoadBase64(std::string_view text);
+
+  HRESULT GetClassID(com::CLSID* id) override;
+  // The control keeps no record of changes and always answers that it changed (S_OK).
+  HRESULT IsDirty() override;
+  HRESULT Load(com::IStream* stream) override;
+  HRESULT Save(com::IStream* stream, bool clearDirty) override;
+  // E_NOTIMPL: the size is known only by writing the stream.
+  HRESULT GetSizeMax(std::uint64_t* size) override;
+  HRESULT InitNew() override;
+  HRESULT InitNew(com::IStorage* storage) override;
+  HRESULT Load(com::IStorage* storage) override;
+  HRESULT Save(com::IStorage* storage, bool sameAsLoad) override;
+  HRESULT SaveCompleted(com::IStorage* storage) override;
+  HRESULT HandsOffStorage() override;
+  HRESULT Load(com::IPropertyBag* bag, com::IErrorLog* log) override;
+  HRESULT Save(com::IPropertyBag* bag, bool clearDirty, bool saveAllProperties) override;
 
   // The last position computed by MousePosition.
   double MouseX() const { return mouseX_; }

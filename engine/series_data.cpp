@@ -140,14 +140,44 @@ std::uint8_t TChartSeries::DataFormat() const {
 }
 
 std::vector<std::uint8_t> TChartSeries::WriteData() const {
-  const std::int32_t count = Count();
-  const std::uint8_t flags = DataFormat();
+  // The points written: all but one the series adds itself while drawing.
+  const std::int32_t skipped = DrawingOnlyPoint();
+  std::vector<std::int32_t> points;
+  points.reserve(static_cast<std::size_t>(Count()));
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (i != skipped) points.push_back(i);
+  const auto count = static_cast<std::int32_t>(points.size());
+  std::uint8_t flags = 0;
+  // Every entry is inspected: a colour, label or position past a sampled prefix would
+  // otherwise be lost on saving.
+  if (storeXValues_ && count > 0) {
+    const TChartValueList& p = *positionList_;
+    bool sequence = true;
+    for (std::int32_t k = 0; sequence && k < count; ++k) sequence = p[points[k]] == k;
+    if (!sequence) flags |= kDataXValues;
+  }
+  if (colors_) {
+    for (std::int32_t i : points) {
+      const TColor c = i < static_cast<std::int32_t>(colors_->size()) ? (*colors_)[i] : clKivColor;
+      if (c != clKivColor && c != seriesColor_) {
+        flags |= kDataColors;
+        break;
+      }
+    }
+  }
+  for (std::int32_t i : points) {
+    if (i < labels_.Count() && !labels_.Label(i).empty()) {
+      flags |= kDataLabels;
+      break;
+    }
+  }
   const TSeriesMarksPositions& markPositions = marks_->Positions();
+  if (markPositions.ExistCustom()) flags |= kDataMarkPositions;
 
   TDataWriter w;
   w.Byte(flags);
   w.Int32(count);
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i : points) {
     if (flags & kDataXValues) w.Double(positionList_->Value(i));
     w.Double(mainList_->Value(i));
     if (flags & kDataColors) w.Int32(StoredColor(i));

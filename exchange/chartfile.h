@@ -56,6 +56,17 @@ void LoadBase64Import(TCustomAxisPanel* chart, std::string_view text,
 // The name with ".kiv" added when it has no "." after its last path separator.
 std::string WithChartFileExtension(const std::string& fileName);
 
+// The chart's component stream alone, from the "TPF0" signature on, as hosts embed it: no
+// file header, and the series' points only where the series holds points of its own.
+std::vector<std::uint8_t> SaveChartComponent(TCustomAxisPanel& chart);
+// The number of bytes of the component stream at the start of data (from "TPF0"), which is
+// parsed and checked whole; raises the reading errors of a damaged stream.
+std::size_t ChartComponentSize(std::span<const std::uint8_t> data);
+// Loads a component stream (from "TPF0", nothing after it) into the chart, all or nothing as
+// LoadChart does.
+void LoadChartComponent(TCustomAxisPanel* chart, std::span<const std::uint8_t> component,
+                        const TChartReadErrorHandler& onError = {});
+
 // A stream is a chart stream when its first 16-bit word is 0x3060 (binary) or its first byte
 // is "O" or "o" (text).
 bool IsChartStream(std::span<const std::uint8_t> data);

@@ -747,17 +747,42 @@ std::string WithChartFileExtension(const std::string& fileName) {
   return fileName + "." + ChartFileExtension;
 }
 
+namespace {
+void WriteRoot(TCustomAxisPanel& chart, std::vector<std::uint8_t>& out) {
+  TBinaryWriter w(out);
+  TChartWriter writer(w, chart);
+  // Outside design mode the root is written without a name; the chart keeps its own.
+  writer.Root(chart.IsDesigning() ? chart.Name() : std::string());
+}
+}  // namespace
+
 std::vector<std::uint8_t> SaveChart(TCustomAxisPanel& chart, bool includeData, bool asText) {
   std::vector<std::uint8_t> out(kChartFileHeader.begin(), kChartFileHeader.end());
   {
     const TSaveFlags flags(chart, includeData);
-    TBinaryWriter w(out);
-    TChartWriter writer(w, chart);
-    // Outside design mode the root is written without a name; the chart keeps its own.
-    writer.Root(chart.IsDesigning() ? chart.Name() : std::string());
+    WriteRoot(chart, out);
   }
   if (asText) return ChartStreamToText(out);
   return out;
+}
+
+std::vector<std::uint8_t> SaveChartComponent(TCustomAxisPanel& chart) {
+  std::vector<std::uint8_t> out;
+  WriteRoot(chart, out);
+  return out;
+}
+
+std::size_t ChartComponentSize(std::span<const std::uint8_t> data) {
+  TBinaryReader r(data);
+  ParseBinaryComponent(r, TBadTagReport::Reader);
+  return r.Position();
+}
+
+void LoadChartComponent(TCustomAxisPanel* chart, std::span<const std::uint8_t> component,
+                        const TChartReadErrorHandler& onError) {
+  std::vector<std::uint8_t> file(kChartFileHeader.begin(), kChartFileHeader.end());
+  file.insert(file.end(), component.begin(), component.end());
+  LoadChart(chart, file, onError, false);
 }
 
 void SaveChartFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData, bool asText) {

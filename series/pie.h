@@ -236,6 +236,7 @@ class TPieSeries : public TCircledSeries {
   bool IsGrouped(std::int32_t index) const;
   // The index of the appended other slice, or -1.
   std::int32_t OtherSliceIndex() const;
+  std::int32_t DrawingOnlyPoint() const override { return OtherSliceIndex(); }
   // The shift of an exploded slice's centre (dy upwards).
   void ExplodeOffset(std::int32_t index, std::int32_t& dx, std::int32_t& dy) const;
   // The hole's radius in percent of the pie's (0 for a pie).

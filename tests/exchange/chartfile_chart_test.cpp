@@ -25,7 +25,9 @@
 #include "exchange/chartfile_tree.h"
 #include "exchange/messages.h"
 #include "functions/summary.h"
+#include "platform/window/window.h"
 #include "series/line.h"
+#include "series/pie.h"
 
 using namespace kiv;
 using namespace kiv::chartfile;
@@ -246,6 +248,46 @@ TEST_F(ChartFile, TextFormLoadsLikeTheBinary) {
   LoadChart(&copy, text);
   EXPECT_EQ(SaveChart(copy, true), SaveChart(chart, true));
   EXPECT_EQ(ChartStreamToText(ChartStreamToBinary(text)), text);
+}
+
+// A pie's other slice: its rule and its legend come back, and the slice the pie adds for the
+// grouped points while drawing is not stored as a point; loaded, the pie draws it again.
+TEST_F(ChartFile, PieOtherSliceRoundTrips) {
+  TChart chart;
+  chart.SetBounds(0, 0, 300, 200);
+  auto* pie = new TPieSeries(&chart);
+  pie->SetName("Pie1");
+  chart.AddSeries(pie);
+  for (double v : {50.0, 30.0, 2.0, 1.0}) pie->Add(v);
+  TPieOtherSlice& other = *pie->OtherSlice();
+  other.SetStyle(poBelowPercent);
+  other.SetValue(5);
+  other.SetText("Rest");
+  other.SetColor(clRed);
+  other.Legend()->SetVisible(true);
+  other.Legend()->Font()->SetSize(11);
+  chart.Draw(chart.Window().Canvas(), {0, 0, 300, 200});
+  ASSERT_EQ(pie->Count(), 5);
+  ASSERT_EQ(pie->OtherSliceIndex(), 4);
+
+  const Bytes first = SaveChart(chart, true);
+  TChart copy;
+  copy.SetBounds(0, 0, 300, 200);
+  LoadChart(&copy, first);
+  ASSERT_EQ(copy.SeriesCount(), 1);
+  auto* loaded = dynamic_cast<TPieSeries*>(copy.Series(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Count(), 4);
+  EXPECT_EQ(loaded->OtherSlice()->Style(), poBelowPercent);
+  EXPECT_EQ(loaded->OtherSlice()->Value(), 5);
+  EXPECT_EQ(loaded->OtherSlice()->Text(), "Rest");
+  EXPECT_EQ(loaded->OtherSlice()->Color(), clRed);
+  EXPECT_TRUE(loaded->OtherSlice()->Legend()->Visible());
+  EXPECT_EQ(loaded->OtherSlice()->Legend()->Font()->Size(), 11);
+  EXPECT_TRUE(SaveChart(copy, true) == first) << FirstDifference(SaveChart(copy, true), first);
+  copy.Draw(copy.Window().Canvas(), {0, 0, 300, 200});
+  EXPECT_EQ(loaded->Count(), 5);
+  EXPECT_EQ(loaded->PointLabel(4), "Rest");
 }
 
 TEST_F(ChartFile, UnknownClassesAndPropertiesAreSkipped) {
