@@ -144,38 +144,40 @@ void TSeriesDataText::SetTextDelimiterText(const std::string& value) {
 
 namespace {
 
-// The fields of one line. Fields of a series that has no point in the row hold the places of
-// later series' values; at the end of the line they are dropped.
+// One line of fields, written straight into the output. Fields of a series that has no point
+// in the row hold the places of later series' values and are written only when such a value
+// follows; the line ends without them.
 class TLine {
  public:
-  void Add(std::string text) {
-    fields_.push_back(std::move(text));
-    keep_ = fields_.size();
-  }
-  void Skip(std::size_t n) { fields_.resize(fields_.size() + n); }
+  TLine(std::string& out, char delimiter) : out_(out), delimiter_(delimiter) {}
 
-  void WriteTo(std::string& out, char delimiter) {
-    fields_.resize(keep_);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (i > 0) out += delimiter;
-      const std::string& f = fields_[i];
-      if (f.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos) {
-        out += f;
-        continue;
-      }
-      out += '"';
-      for (char c : f) {
-        if (c == '"') out += '"';
-        out += c;
-      }
-      out += '"';
+  void Add(const std::string& text) {
+    for (; pending_ > 0; --pending_) Separate();
+    Separate();
+    if (text.find_first_of(special_, 0, 4) == std::string::npos) {
+      out_ += text;
+      return;
     }
-    out += "\r\n";
+    out_ += '"';
+    for (char c : text) {
+      if (c == '"') out_ += '"';
+      out_ += c;
+    }
+    out_ += '"';
   }
+  void Skip(std::size_t n) { pending_ += n; }
+  void End() { out_ += "\r\n"; }
 
  private:
-  std::vector<std::string> fields_;
-  std::size_t keep_ = 0;
+  void Separate() {
+    if (fields_++ > 0) out_ += delimiter_;
+  }
+
+  std::string& out_;
+  char delimiter_;
+  const char special_[4] = {delimiter_, '"', '\r', '\n'};
+  std::size_t fields_ = 0;
+  std::size_t pending_ = 0;
 };
 
 std::string ValueText(const TChartValueList& list, std::int32_t index) {
@@ -190,7 +192,7 @@ std::string TSeriesDataText::AsString() {
   const auto& series = Exported();
   std::string out;
   if (IncludeHeader()) {
-    TLine line;
+    TLine line(out, TextDelimiter());
     if (IncludeIndex()) line.Add("Index");
     if (Has(kExportLabels)) line.Add("Text");
     if (Has(kExportColors)) line.Add("Colors");
@@ -204,11 +206,11 @@ std::string TSeriesDataText::AsString() {
         for (std::int32_t k = 2; k < lists.Count(); ++k) line.Add(lists[k]->Name());
       }
     }
-    line.WriteTo(out, TextDelimiter());
+    line.End();
   }
   const std::int32_t rows = RowCount();
   for (std::int32_t i = 0; i < rows; ++i) {
-    TLine line;
+    TLine line(out, TextDelimiter());
     if (IncludeIndex()) line.Add(std::to_string(i));
     for (std::size_t j = 0; j < series.size(); ++j) {
       const TChartSeries& s = *series[j];
@@ -225,7 +227,7 @@ std::string TSeriesDataText::AsString() {
       line.Add(ValueText(*s.MainValueList(), i));
       for (std::int32_t k = 2; k < lists.Count(); ++k) line.Add(ValueText(*lists[k], i));
     }
-    line.WriteTo(out, TextDelimiter());
+    line.End();
   }
   out += "\r\n";
   return out;
