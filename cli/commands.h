@@ -22,6 +22,8 @@ int RunTypelib(const std::vector<std::string>& args, std::ostream& out, std::ost
 // Chart files: render draws one as a picture, convert turns it into the binary or the text form.
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Writes the series data of a chart file in the data format of the output's extension.
+int RunExportData(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The look of the command's pictures: a white chart without a bevel and a bold title.
 void ApplyPictureLook(TCustomChart& chart);
