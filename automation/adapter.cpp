@@ -1,6 +1,9 @@
 #include "automation/adapter.h"
 
+#include <climits>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "automation/messages.h"
@@ -183,9 +186,11 @@ com::HRESULT InvokeMember(const TInterfaceInfo& iface, const TAdapterPlace* plac
   converted.reserve(f.Params.size() + (put ? 1 : 0));
   const auto convert = [&](const Variant& v, com::VarType type, std::uint32_t index) -> com::HRESULT {
     try {
-      if (type & com::VT_ARRAY) {
-        if (!v.IsArray()) throw ComError(com::DISP_E_TYPEMISMATCH, "not an array");
-        converted.push_back(v);
+      if (v.ArrayValue() && (type == com::VT_VARIANT || (type & com::VT_ARRAY))) {
+        // Arrays are read in place: a million values are not copied for one call.
+        converted.push_back(Variant::Ref(const_cast<Variant*>(&v)));
+      } else if (type & com::VT_ARRAY) {
+        throw ComError(com::DISP_E_TYPEMISMATCH, "not an array");
       } else {
         converted.push_back(v.ChangeType(type));
       }
@@ -218,7 +223,13 @@ com::HRESULT InvokeMember(const TInterfaceInfo& iface, const TAdapterPlace* plac
   Variant* out = result ? result : &local;
   *out = Variant();
   try {
-    TCall call{.Self = self, .Host = host, .Place = place, .Desc = &f, .Args = converted, .Result = out};
+    TCall call{.Self = self,
+               .Host = host,
+               .Place = place,
+               .Desc = &f,
+               .Row = m->Row,
+               .Args = converted,
+               .Result = out};
     if (place) call.Target = place->Resolve();
     const TMember* row = m->Row;
     if ((!row || row->Bind != TBind::Handler) && !place)
@@ -280,7 +291,94 @@ class TAdapter final : public com::ComObject<com::IDispatch, IAdapterObject> {
   com::ComPtr<IAutomationHost> host_;
 };
 
+// Two values answered through late binding under the IKivPoint2D description.
+class TPoint2DValue final : public com::ComObject<com::IDispatch> {
+ public:
+  TPoint2DValue(const TInterfaceInfo& iface, double x, double y) : iface_(iface), x_(x), y_(y) {}
+
+  const com::TypeInfo* GetTypeInfo() override { return &iface_.Type; }
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID* id) override {
+    return IdOfName(iface_, name, id);
+  }
+  com::HRESULT Invoke(com::DISPID id, std::uint16_t kind, std::span<Variant> args, Variant* result,
+                      com::ExcepInfo* excep, std::uint32_t* argErr) override {
+    if (excep) *excep = {};
+    const com::FuncDesc* f = iface_.Type.FindId(id);
+    double* field = !f ? nullptr : SameText(f->Name, "X") ? &x_ : SameText(f->Name, "Y") ? &y_ : nullptr;
+    if (!field) return com::DISP_E_MEMBERNOTFOUND;
+    if (kind & com::DISPATCH_PROPERTYPUT) {
+      if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+      try {
+        *field = args[0].ToR8();
+      } catch (const ComError&) {
+        if (argErr) *argErr = 0;
+        return com::DISP_E_TYPEMISMATCH;
+      }
+      return com::S_OK;
+    }
+    if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+    if (result) *result = Variant(*field);
+    return com::S_OK;
+  }
+
+ private:
+  const TInterfaceInfo& iface_;
+  double x_, y_;
+};
+
+struct TLinks {
+  std::mutex lock;
+  std::int32_t next = 1;
+  struct TEntry {
+    TComponent* Component;
+    std::weak_ptr<const void> Alive;
+  };
+  std::unordered_map<std::int32_t, TEntry> byLink;
+};
+
+TLinks& Links() {
+  static TLinks links;
+  return links;
+}
+
 }  // namespace
+
+com::ComPtr<com::IDispatch> NewPoint2D(double x, double y) {
+  return com::MakeCom<TPoint2DValue>(GetInterface("IKivPoint2D"), x, y);
+}
+
+std::int32_t ComponentLinkOf(TComponent& component) {
+  TLinks& L = Links();
+  std::lock_guard guard(L.lock);
+  for (auto it = L.byLink.begin(); it != L.byLink.end();) {
+    if (it->second.Alive.expired()) {
+      it = L.byLink.erase(it);
+    } else if (it->second.Component == &component) {
+      return it->first;
+    } else {
+      ++it;
+    }
+  }
+  if (L.next == INT32_MAX) throw ComError(com::E_OUTOFMEMORY, "No component handle is left");
+  const std::int32_t link = L.next++;
+  L.byLink[link] = {&component, component.LivenessToken()};
+  return link;
+}
+
+TComponent* ComponentFromLink(std::int32_t link) {
+  TLinks& L = Links();
+  std::lock_guard guard(L.lock);
+  auto it = L.byLink.find(link);
+  if (it == L.byLink.end() || it->second.Alive.expired() || it->second.Component->IsDestroying())
+    return nullptr;
+  return it->second.Component;
+}
+
+com::IDispatch* ObjectOf(const Variant& value) {
+  if (value.Type() == (com::VT_BYREF | com::VT_VARIANT))
+    return value.RawRef() ? ObjectOf(*value.RawRef()) : nullptr;
+  return value.Type() == com::VT_DISPATCH ? value.RawDispatch() : nullptr;
+}
 
 // ---- Places ---------------------------------------------------------------------------------
 
@@ -304,7 +402,7 @@ std::string TAdapterPlace::Describe() const {
   for (const TPathStep& s : Path) {
     out += '.';
     out += s.Name;
-    if (s.Item) out += "(" + std::to_string(s.Index) + ")";
+    if (s.Item && s.Index >= 0) out += "(" + std::to_string(s.Index) + ")";
   }
   return out;
 }

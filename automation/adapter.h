@@ -23,6 +23,7 @@
 namespace kiv {
 class TComponent;
 class TCustomChart;
+class TKivFunction;
 }  // namespace kiv
 
 namespace kiv::automation {
@@ -33,6 +34,9 @@ class IAutomationHost : public com::IUnknown {
   static constexpr com::IID InterfaceId = com::MakeGuid("{6C0E8B9A-2F51-4B7D-9E36-0A4D5C2B7F18}");
   // The chart the control hosts.
   virtual TCustomChart& HostChart() = 0;
+  // A function was created for a series through the object model: the control connects the
+  // function's events to its own (the custom formula and date events).
+  virtual void FunctionCreated(TKivFunction& /*function*/) {}
 
  protected:
   ~IAutomationHost() = default;
@@ -43,7 +47,7 @@ class IAutomationHost : public com::IUnknown {
 struct TPathStep {
   const TPropInfo* Prop = nullptr;
   TPersistent* (*Item)(TPersistent& parent, std::int32_t index) = nullptr;
-  std::int32_t Index = 0;
+  std::int32_t Index = 0;  // negative: the step takes no index
   const char* Name = "";
 };
 
@@ -69,6 +73,18 @@ com::ComPtr<com::IDispatch> NewAdapter(const TInterfaceInfo& iface, TAdapterPlac
 // when the class has no interface.
 com::ComPtr<com::IDispatch> NewAdapter(TComponent& component, IAutomationHost* host,
                                        const TInterfaceInfo* iface = nullptr);
+
+// A new IKivPoint2D object holding two values (an answer, not tied to any engine object).
+com::ComPtr<com::IDispatch> NewPoint2D(double x, double y);
+
+// The 32-bit handle that names a component within the process (above 0, given out on the first
+// request; never its address, which does not fit), and the live component a handle names (null
+// for unknown handles and destroyed components).
+std::int32_t ComponentLinkOf(TComponent& component);
+TComponent* ComponentFromLink(std::int32_t link);
+
+// The object a variant holds (directly or by reference); null for any other value.
+com::IDispatch* ObjectOf(const com::Variant& value);
 
 // The engine object behind an adapter of this library, or null for any other object; raises
 // when the adapter's object no longer exists.

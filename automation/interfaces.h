@@ -15,9 +15,12 @@ struct TClassInterface {
   const char* Interface;
 };
 
-std::span<const TInterfaceDef* const> AttributeInterfaces();  // if_attributes.cpp
-std::span<const TInterfaceDef* const> ChartInterfaces();      // if_chart.cpp
-std::span<const TInterfaceDef* const> SeriesInterfaces();     // if_series.cpp
-std::span<const TClassInterface> ClassInterfaces();           // typelib.cpp
+std::span<const TInterfaceDef* const> AttributeInterfaces();   // if_attributes.cpp
+std::span<const TInterfaceDef* const> ChartInterfaces();       // if_chart.cpp
+std::span<const TInterfaceDef* const> SeriesInterfaces();      // if_series.cpp
+std::span<const TInterfaceDef* const> SeriesKindInterfaces();  // if_series_types.cpp
+std::span<const TInterfaceDef* const> FunctionInterfaces();    // if_functions.cpp
+std::span<const TInterfaceDef* const> ToolInterfaces();        // if_tools.cpp
+std::span<const TClassInterface> ClassInterfaces();            // typelib.cpp
 
 }  // namespace kiv::automation

@@ -120,6 +120,9 @@ struct TInterfaceDef {
   const char* Doc = nullptr;
   const char* Iid = nullptr;  // a fixed identifier; none: derived from the name
   bool IsEvents = false;
+  // Objects of EngineClass (and of its descendants without an interface of their own) are
+  // handed out with this interface.
+  bool ShowsClass = false;
 };
 
 // One call as a handler sees it.
@@ -131,6 +134,7 @@ struct TCall {
   IAutomationHost* Host = nullptr;
   const TAdapterPlace* Place = nullptr;  // where the adapter's object sits (for child adapters)
   const com::FuncDesc* Desc = nullptr;   // the member called
+  const TMember* Row = nullptr;          // its row (the data of generic handlers)
   std::span<com::Variant> Args;          // converted; a put's value is the last one
   com::Variant* Result = nullptr;
 
@@ -139,6 +143,8 @@ struct TCall {
   bool Bool(std::size_t i) const { return Args[i].ToBool(); }
   std::string Text(std::size_t i) const { return Args[i].ToString(); }
   const com::Variant& Value() const { return Args.back(); }
+  // An array argument (passed by reference, not copied), or null when the argument is none.
+  const com::SafeArray* Array(std::size_t i) const { return Args[i].ArrayValue(); }
 
   // The target as an engine class; raises "Invalid class typecast" when it is not one.
   template <class C>

@@ -11,5 +11,8 @@ extern std::string KivMsg_ObjectGone;            // "The object behind %s no lon
 extern std::string KivMsg_InterfaceNotFound;     // "Interface %s not found"
 extern std::string KivMsg_NoInterfaceForClass;   // "No interface shows objects of class %s"
 extern std::string KivMsg_NotAnAdapter;          // "The object is not one of this chart library"
+extern std::string KivMsg_DataSourceNotSeries;   // "Kivplot DataSource is not a Series or RecordSet"
+extern std::string KivMsg_DatabaseNotAvailable;  // "Database queries are not available in this library"
+extern std::string KivMsg_NotAvailableForClass;  // "%s is not available for series of class %s"
 
 }  // namespace kiv::automation

@@ -31,6 +31,8 @@ constexpr TClassInterface kClassInterfaces[] = {
     {"TChartAxisTitle", "IAxisTitle"},
     {"TKivZoom", "IZoom"},
     {"TSeriesMarks", "IMarks"},
+    {"TSeriesPointer", "IPointer"},
+    {"TPieOtherSlice", "IPieOtherSlice"},
     {"TChartValueList", "IValueList"},
     {"TChartSeries", "ISeries"},
 };
@@ -65,9 +67,12 @@ TLibrary& Lib() {
 // definition name; null when none has.
 const char* InterfaceNameForClass(const TClassInfo* cls) {
   TLibrary& L = Lib();
-  for (; cls; cls = cls->Parent)
+  for (; cls; cls = cls->Parent) {
     for (const TClassInterface& ci : ClassInterfaces())
       if (SameText(ci.EngineClass, cls->Name) && L.defByName.count(Lower(ci.Interface))) return ci.Interface;
+    for (const TInterfaceDef* def : L.defs)
+      if (def->ShowsClass && def->EngineClass && SameText(def->EngineClass, cls->Name)) return def->Name;
+  }
   return nullptr;
 }
 
@@ -125,6 +130,20 @@ const TPropInfo* PropertyAt(const TClassInfo* cls, std::string_view path) {
     cls = p->ObjectClass;
     path.remove_prefix(dot + 1);
   }
+}
+
+// The property at a path as a registered descendant of a class publishes it (a family's base
+// class often publishes nothing itself); null when none does.
+const TPropInfo* PublishedByDescendant(const TClassInfo* cls, const char* className, std::string_view path) {
+  if (!className) return nullptr;
+  for (const TClassInfo* c : RegisteredClasses()) {
+    bool descends = false;
+    for (const TClassInfo* a = c; a && !descends; a = a->Parent)
+      descends = a == cls || (!cls && SameText(a->Name, className));
+    if (!descends) continue;
+    if (const TPropInfo* p = PropertyAt(c, path)) return p;
+  }
+  return nullptr;
 }
 
 std::vector<com::ParamDesc> DescribeParams(std::span<const TParam> params) {
@@ -228,7 +247,15 @@ TInterfaceInfo& Build(const TInterfaceDef& def) {
       f.Name = e.Row->Name;
       b.Path = e.Row->Engine;
       const TPropInfo* p = PropertyAt(info.EngineClass, b.Path);
-      if (!p || !DescribeProperty(*p, f, b)) continue;  // reported by the consistency checks
+      if (!p) p = PublishedByDescendant(info.EngineClass, def.EngineClass, b.Path);
+      if (!p) {
+        // The class (or the descendants that publish the property) is not built into this
+        // library: the member takes any value and is resolved on the object at each call.
+        f.Kind = com::DISPATCH_PROPERTYGET | com::DISPATCH_PROPERTYPUT;
+        f.Result = com::VT_VARIANT;
+      } else if (!DescribeProperty(*p, f, b)) {
+        continue;  // reported by the consistency checks
+      }
     } else if (e.Row->Bind == TBind::View) {
       f.Name = e.Row->Name;
       f.Kind = com::DISPATCH_PROPERTYGET;
@@ -297,13 +324,16 @@ void BuildAll() {
       coclass("SeriesTextSource", "ISeriesTextSource", nullptr),
       coclass("CrossTabSource", "ICrossTabSource", nullptr),
   };
-  for (const auto& list : {AttributeInterfaces(), ChartInterfaces(), SeriesInterfaces()})
+  for (const auto& list : {AttributeInterfaces(), ChartInterfaces(), SeriesInterfaces(),
+                           SeriesKindInterfaces(), FunctionInterfaces(), ToolInterfaces()})
     for (const TInterfaceDef* def : list) AddDefinition(def);
   for (const TInterfaceDef* def : L.extra) AddDefinition(def);
   for (const TInterfaceDef* def : L.defs) Ensure(def->Name);
   for (const TClassInterface& ci : ClassInterfaces())
     if (auto it = L.byName.find(Lower(ci.Interface)); it != L.byName.end())
       L.byClass[Lower(ci.EngineClass)] = it->second;
+  for (const TInterfaceInfo& info : L.infos)
+    if (info.Def->ShowsClass && info.Def->EngineClass) L.byClass[Lower(info.Def->EngineClass)] = &info;
 }
 
 }  // namespace

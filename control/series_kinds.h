@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "automation/class_tables.h"
+
 namespace kiv {
 
 enum ESeriesClass : std::int32_t {
@@ -57,17 +59,7 @@ enum ESeriesClass : std::int32_t {
 };
 
 // The series class of each ESeriesClass value, by name.
-inline constexpr const char* SeriesClassNames[] = {
-    "TLineSeries",      "TBarSeries",         "THorizBarSeries",  "TAreaSeries",      "TPointSeries",
-    "TPieSeries",       "TFastLineSeries",    "TChartShape",      "TGanttSeries",     "TBubbleSeries",
-    "TArrowSeries",     "TCandleSeries",      "TPolarSeries",     "TSurfaceSeries",   "TVolumeSeries",
-    "TErrorBarSeries",  "TBezierSeries",      "TContourSeries",   "TErrorSeries",     "TPoint3DSeries",
-    "TRadarSeries",     "TClockSeries",       "TWindRoseSeries",  "TBar3DSeries",     "TImageBarSeries",
-    "TDonutSeries",     "TTriSurfaceSeries",  "TBoxSeries",       "THorizBoxSeries",  "THistogramSeries",
-    "TColorGridSeries", "TBarJoinSeries",     "THighLowSeries",   "TWaterFallSeries", "TSmithSeries",
-    "TPyramidSeries",   "TMapSeries",         "THorizLineSeries", "TFunnelSeries",    "TCalendarSeries",
-    "THorizAreaSeries", "TPointFigureSeries", "TGaugeSeries",     "TVector3DSeries",  "TTowerSeries",
-};
+using automation::SeriesClassNames;
 static_assert(std::size(SeriesClassNames) == scTower + 1);
 
 // The axes a host names: custom axes have no fixed value.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "automation/adapter.h"
 #include "automation/typed.h"
 #include "control/tchart.h"
 #include "core/exceptions.h"
@@ -26,6 +27,12 @@ void DrawByHandle(TCall& c) {
   if (!dc) throw com::ComError(com::E_INVALIDARG, "Invalid device context handle");
   const HRESULT hr = static_cast<ITChart*>(c.Self)->Draw(dc, c.Int(1), c.Int(2), c.Int(3), c.Int(4));
   if (com::Failed(hr)) automation::typed::RaiseStatus(hr);
+}
+
+void GetTools(TCall& c) {
+  c.Return(com::Variant(automation::NewAdapter(automation::GetInterface("IToolList"),
+                                               automation::TAdapterPlace::Of(c.Host->HostChart()), c.Host)
+                            .Get()));
 }
 
 constexpr TParam kDraw[] = {{"DC", com::VT_I4},
@@ -97,6 +104,7 @@ constexpr TMember kITChartRows[] = {
     VtProperty<&ITChart::get_SubHeader>("SubHeader", com::VT_DISPATCH, "ITitles"),
     VtProperty<&ITChart::get_Walls>("Walls", com::VT_DISPATCH, "IWalls"),
     VtProperty<&ITChart::get_Zoom>("Zoom", com::VT_DISPATCH, "IZoom"),
+    automation::Computed("Tools", GetTools, nullptr, com::VT_DISPATCH, "IToolList"),
 };
 constexpr automation::TInterfaceDef kITChart{.Name = "ITChart",
                                              .Members = kITChartRows,

@@ -1,5 +1,6 @@
 #include "platform/com/variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -261,6 +262,11 @@ Variant Variant::Ref(Variant* target) {
   return v;
 }
 
+const SafeArray* Variant::ArrayValue() const {
+  const Variant& v = Deref();
+  return v.IsArray() ? v.array_.get() : nullptr;
+}
+
 IDispatch* Variant::RawDispatch() const {
   return vt_ == VT_DISPATCH ? static_cast<IDispatch*>(object_.Get()) : nullptr;
 }
@@ -489,6 +495,25 @@ Variant SafeArray::Get(std::span<const std::int32_t> index) const { return At(Po
 
 void SafeArray::Put(std::span<const std::int32_t> index, const Variant& value) {
   SetAt(Position(index), value);
+}
+
+std::span<const double> SafeArray::Reals() const {
+  if (elementType_ != VT_R8) return {};
+  return reals_;
+}
+
+std::span<double> SafeArray::Reals() {
+  if (elementType_ != VT_R8) return {};
+  return reals_;
+}
+
+void SafeArray::CopyReals(std::span<double> out) const {
+  if (out.size() > count_) throw ComError(DISP_E_BADINDEX, "The array has fewer elements than asked for");
+  if (elementType_ == VT_R8) {
+    std::copy_n(reals_.begin(), out.size(), out.begin());
+    return;
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = At(i).ToR8();
 }
 
 std::span<const std::uint8_t> SafeArray::Bytes() const {

@@ -107,6 +107,8 @@ class Variant {
   const SafeArray* RawArray() const { return array_.get(); }
   SafeArray* RawArray() { return array_.get(); }
   Variant* RawRef() const { return ref_; }
+  // The array this variant holds or refers to; null when it holds none.
+  const SafeArray* ArrayValue() const;
 
   // Coercions; by-reference values are read through their target.
   std::int32_t ToI4() const;
@@ -169,6 +171,13 @@ class SafeArray {
 
   // The bytes of a VT_UI1 array; empty for other element types.
   std::span<const std::uint8_t> Bytes() const;
+  // The values of a VT_R8 array in storage order; empty for other element types.
+  std::span<const double> Reals() const;
+  std::span<double> Reals();
+  // The first count elements converted to doubles (VT_R8 arrays are copied in one block);
+  // DISP_E_BADINDEX when the array has fewer, DISP_E_TYPEMISMATCH for an element that is not
+  // a number.
+  void CopyReals(std::span<double> out) const;
 
   friend bool operator==(const SafeArray& a, const SafeArray& b);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "automation/adapter.h"
+#include "automation/class_tables.h"
 #include "automation/interfaces.h"
 #include "control/tchart.h"
 #include "platform/com/dispatch.h"
@@ -37,6 +38,15 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The interfaces of series kinds, functions and tools whose classes are not built into the
+// library yet: they exist, and work once their class is registered.
+bool NotBuiltYet(const TInterfaceDef& def) {
+  for (const auto& family : {SeriesKindInterfaces(), FunctionInterfaces(), ToolInterfaces()})
+    for (const TInterfaceDef* d : family)
+      if (d == &def) return KnownClass(def.EngineClass) == nullptr;
+  return false;
+}
+
 class TypeLibraryTest : public ::testing::Test {
  protected:
   // The library is built once the control's interfaces are registered.
@@ -54,7 +64,7 @@ TEST_F(TypeLibraryTest, EveryMemberResolvesByNameAndNumber) {
     if (iface->Def->Base) {
       EXPECT_NE(t.Base, nullptr) << t.Name;
     }
-    if (iface->Def->EngineClass) {
+    if (iface->Def->EngineClass && !NotBuiltYet(*iface->Def)) {
       EXPECT_NE(iface->EngineClass, nullptr) << t.Name << ": no class " << iface->Def->EngineClass;
     }
 
@@ -177,6 +187,7 @@ std::map<std::string, Disp> ReachableAdapters(const Disp& root) {
       Disp child;
       try {
         child = d.Get(f->Name);
+        if (child) EngineObjectOf(child.Object());  // an adapter waiting for its object is no use here
       } catch (const com::ComError&) {
         continue;
       }
@@ -218,13 +229,30 @@ TEST_F(TypeLibraryTest, EveryDerivedPropertyCarriesAValueThroughInvoke) {
       "IPanel.BackImageTransp",  // belongs to the back image's graphic: there is none
   };
   Disp chart(static_cast<ITChart*>(control.Get()));
+  // A series of every kind built in, a function of every kind and a tool of every kind, so that
+  // each interface of theirs is reachable.
+  for (int k = 0; k < static_cast<int>(std::size(SeriesClassNames)); ++k)
+    if (FindClass(SeriesClassNames[k])) chart.Call("AddSeries", k);
+  for (int k = 1; k < static_cast<int>(std::size(FunctionClassNames)); ++k)
+    if (FindClass(FunctionClassNames[k]))
+      Disp(chart.Get("Series", chart.Call("AddSeries", 0))).Call("SetFunction", k);
+  for (int k = 0; k < static_cast<int>(std::size(ToolClassNames)); ++k)
+    if (FindClass(ToolClassNames[k])) {
+      Disp tool = Disp(chart.Get("Tools")).Get("Items", Disp(chart.Get("Tools")).Call("Add", k));
+      if (tool.Type()->Find("Series")) tool.Put("Series", chart.Get("Series", 0));  // a reference to carry
+    }
   std::map<std::string, Disp> adapters = ReachableAdapters(chart);
-  adapters.emplace("ISeries", chart.Get("Series", 0));
-  for (const auto& [name, d] : ReachableAdapters(Disp(chart.Get("Series", 0)))) adapters.emplace(name, d);
+  for (std::int32_t i = 0; i < control->Chart().SeriesCount(); ++i) {
+    adapters.emplace("ISeries", chart.Get("Series", i));
+    for (const auto& [name, d] : ReachableAdapters(Disp(chart.Get("Series", i)))) adapters.emplace(name, d);
+  }
+  for (std::int32_t i = 0; i < control->Chart().Tools().Count(); ++i)
+    for (const auto& [name, d] : ReachableAdapters(Disp(Disp(chart.Get("Tools")).Get("Items", i))))
+      adapters.emplace(name, d);
 
   int checked = 0;
   for (const TInterfaceInfo* iface : Interfaces()) {
-    if (!iface->Def->EngineClass) continue;
+    if (!iface->Def->EngineClass || NotBuiltYet(*iface->Def)) continue;
     const auto it = adapters.find(iface->Type.Name);
     if (it == adapters.end()) {
       ADD_FAILURE() << iface->Type.Name << " is not reachable from the control";
