@@ -68,11 +68,7 @@ constexpr TInterfaceDef kDefs[] = {
 };
 static_assert(std::size(kDefs) == 34);
 
-constexpr auto kAll = [] {
-  std::array<const TInterfaceDef*, std::size(kDefs)> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = &kDefs[i];
-  return out;
-}();
+constexpr auto kAll = Addresses(kDefs);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // objects each interface shows. typelib.cpp builds the library from them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "automation/member.h"
@@ -14,6 +16,14 @@ struct TClassInterface {
   const char* EngineClass;
   const char* Interface;
 };
+
+// The addresses of a table of definitions, as the family lists hand them out.
+template <std::size_t N>
+constexpr std::array<const TInterfaceDef*, N> Addresses(const TInterfaceDef (&defs)[N]) {
+  std::array<const TInterfaceDef*, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = &defs[i];
+  return out;
+}
 
 std::span<const TInterfaceDef* const> AttributeInterfaces();   // if_attributes.cpp
 std::span<const TInterfaceDef* const> ChartInterfaces();       // if_chart.cpp

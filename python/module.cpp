@@ -20,7 +20,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,116 @@ py::object ToPython(const Variant& v) {
   }
 }
 
+// ---- Arrays of numbers, without a Python call per element ---------------------------------------
+
+// One element of a buffer in the native byte order, as a double; false for a format that is
+// not a single number.
+template <class T>
+double Read(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return static_cast<double>(v);
+}
+using TReader = double (*)(const char*);
+TReader ReaderFor(const char* format, Py_ssize_t itemSize) {
+  if (!format) format = "B";
+  if (*format == '@' || *format == '=') ++format;
+  if (format[0] == '\0' || format[1] != '\0') return nullptr;
+  const auto sized = [&](TReader r, std::size_t size) {
+    return itemSize == static_cast<Py_ssize_t>(size) ? r : nullptr;
+  };
+  switch (*format) {
+    case 'd':
+      return sized(Read<double>, sizeof(double));
+    case 'f':
+      return sized(Read<float>, sizeof(float));
+    case 'b':
+      return sized(Read<signed char>, 1);
+    case 'B':
+      return sized(Read<unsigned char>, 1);
+    case 'h':
+      return sized(Read<short>, sizeof(short));
+    case 'H':
+      return sized(Read<unsigned short>, sizeof(unsigned short));
+    case 'i':
+      return sized(Read<int>, sizeof(int));
+    case 'I':
+      return sized(Read<unsigned int>, sizeof(unsigned int));
+    case 'l':
+      return sized(Read<long>, sizeof(long));
+    case 'L':
+      return sized(Read<unsigned long>, sizeof(unsigned long));
+    case 'q':
+      return sized(Read<long long>, sizeof(long long));
+    case 'Q':
+      return sized(Read<unsigned long long>, sizeof(unsigned long long));
+    default:
+      return nullptr;
+  }
+}
+
+// A one- or two-dimensional buffer of numbers (array('d'), numpy arrays, memoryviews) as an
+// array of doubles, copied in one pass (one block when it already holds doubles); element
+// [i, j] of a two-dimensional buffer is element [i, j] of the array.
+bool BufferToArray(py::handle h, Variant& out) {
+  if (!PyObject_CheckBuffer(h.ptr())) return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(h.ptr(), &view, PyBUF_FORMAT | PyBUF_STRIDES) != 0) {
+    PyErr_Clear();
+    return false;
+  }
+  struct Release {
+    Py_buffer* v;
+    ~Release() { PyBuffer_Release(v); }
+  } release{&view};
+  const TReader read = ReaderFor(view.format, view.itemsize);
+  if (!read || view.ndim < 1 || view.ndim > 2) return false;
+  const Py_ssize_t n0 = view.shape[0], n1 = view.ndim == 2 ? view.shape[1] : 1;
+  if (n0 > INT32_MAX || n1 > INT32_MAX) throw py::value_error("kivplot cannot pass an array that large");
+  com::SafeArray a = view.ndim == 1 ? com::SafeArray::Vector(com::VT_R8, static_cast<std::uint32_t>(n0))
+                                    : com::SafeArray(com::VT_R8, {{static_cast<std::uint32_t>(n0), 0},
+                                                                  {static_cast<std::uint32_t>(n1), 0}});
+  double* dst = a.Reals().data();
+  const char* base = static_cast<const char*>(view.buf);
+  const Py_ssize_t s0 = view.strides[0], s1 = view.ndim == 2 ? view.strides[1] : 0;
+  if (view.ndim == 1 && read == ReaderFor("d", sizeof(double)) && s0 == sizeof(double)) {
+    std::memcpy(dst, base, static_cast<std::size_t>(n0) * sizeof(double));
+  } else {
+    // The array's first index varies fastest in its storage.
+    for (Py_ssize_t j = 0; j < n1; ++j)
+      for (Py_ssize_t i = 0; i < n0; ++i) *dst++ = read(base + i * s0 + j * s1);
+  }
+  out = Variant(std::move(a));
+  return true;
+}
+
+// A list or tuple of numbers as an array of doubles, read through the C API (no Python call
+// per element); false when an element is not an int or a float.
+bool NumbersToArray(py::handle h, Variant& out) {
+  if (!PyList_Check(h.ptr()) && !PyTuple_Check(h.ptr())) return false;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(h.ptr());
+  if (n > INT32_MAX) throw py::value_error("kivplot cannot pass a list that large");
+  PyObject** items = PySequence_Fast_ITEMS(h.ptr());
+  com::SafeArray a = com::SafeArray::Vector(com::VT_R8, static_cast<std::uint32_t>(n));
+  double* dst = a.Reals().data();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* o = items[i];
+    if (PyFloat_Check(o)) {
+      dst[i] = PyFloat_AS_DOUBLE(o);
+    } else if (PyLong_Check(o) && !PyBool_Check(o)) {
+      dst[i] = PyLong_AsDouble(o);
+      if (dst[i] == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  out = Variant(std::move(a));
+  return true;
+}
+
 Variant FromPython(py::handle h) {
   if (h.is_none()) return Variant();
   if (py::isinstance<py::bool_>(h)) return Variant(h.cast<bool>());
@@ -125,6 +237,7 @@ Variant FromPython(py::handle h) {
     return Variant(
         com::SafeArray::FromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
   }
+  if (Variant numbers; NumbersToArray(h, numbers) || BufferToArray(h, numbers)) return numbers;
   if (py::isinstance<py::sequence>(h) || py::hasattr(h, "__iter__")) {
     std::vector<Variant> items;
     bool numbers = true;

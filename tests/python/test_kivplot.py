@@ -1,7 +1,13 @@
 """The kivplot module over the object model: values, members, errors and a picture."""
+import array
 import os
 import tempfile
 import unittest
+
+try:
+    import numpy
+except ImportError:  # optional: buffers of numpy arrays are tested when it is there
+    numpy = None
 
 import kivplot as kv
 
@@ -135,6 +141,59 @@ class Events(unittest.TestCase):
         kv.replay(chart, "down left 200 150\nmove 230 170\nmove 260 190\nup left 260 190")
         self.assertEqual([c[:2] for c in clicks], [("series", 1)])
         self.assertTrue(chart.Axis.Left.Automatic)
+
+
+class SeriesArrays(unittest.TestCase):
+    def setUp(self):
+        self.chart = kv.Chart()
+
+    def points(self, s):
+        return [(s.XValues.Value[i], s.YValues.Value[i]) for i in range(s.Count)]
+
+    def test_add_array_takes_lists_tuples_and_buffers_alike(self):
+        values = [3.5, -1.0, 2.25, 1e300, 0.0]
+        sources = [values, tuple(values), array.array("d", values), memoryview(array.array("d", values))]
+        if numpy is not None:
+            sources += [numpy.array(values), numpy.repeat(numpy.array(values), 2)[::2]]  # strided
+        expected = [(float(i), v) for i, v in enumerate(values)]
+        for source in sources:
+            s = self.chart.Series(self.chart.AddSeries(kv.scLine))
+            s.AddArray(len(values), source)
+            self.assertEqual(self.points(s), expected, type(source).__name__)
+        ints = self.chart.Series(self.chart.AddSeries(kv.scLine))
+        ints.AddArray(3, array.array("i", [4, 5, 6]), [10, 20, 30])
+        self.assertEqual(self.points(ints), [(10.0, 4.0), (20.0, 5.0), (30.0, 6.0)])
+        if numpy is not None:
+            strided = self.chart.Series(self.chart.AddSeries(kv.scLine))
+            strided.AddArray(3, numpy.arange(6, dtype=numpy.int64)[::2])
+            self.assertEqual(self.points(strided), [(0.0, 0.0), (1.0, 2.0), (2.0, 4.0)])
+
+    def test_add_array_keeps_exactly_the_points_given(self):
+        s = self.chart.Series(self.chart.AddSeries(kv.scBar))
+        s.FillSampleValues(10)
+        s.AddArray(3, [7, 8, 9])
+        self.assertEqual(self.points(s), [(0.0, 7.0), (1.0, 8.0), (2.0, 9.0)])
+        with self.assertRaises(kv.Error):
+            s.AddArray(5, [1, 2])  # fewer values than asked for: nothing changes
+        self.assertEqual(s.Count, 3)
+        with self.assertRaises(kv.Error):
+            s.AddArray(2, ["a", "b"])
+        self.assertEqual(s.Count, 3)
+
+    def test_kinds_views_and_functions(self):
+        chart = self.chart
+        donut = chart.Series(chart.AddSeries(kv.scDonut))
+        self.assertEqual(donut.SeriesType, 25)
+        donut.asDonut.DonutPercent = 40
+        self.assertEqual(donut.asDonut.DonutPercent, 40)
+        line = chart.Series(chart.AddSeries(kv.scLine))
+        with self.assertRaises(kv.Error) as caught:
+            line.asPie
+        self.assertEqual(caught.exception.description, "Invalid class typecast")
+        line.SetFunction(kv.tfAverage)
+        self.assertEqual(repr(line.FunctionType), "<IAverageFunction>")
+        tools = chart.Tools
+        self.assertEqual(repr(tools.Items(tools.Add(kv.tcCursor))), "<ICursorTool>")
 
 
 class Pictures(unittest.TestCase):
