@@ -23,6 +23,7 @@
 namespace kiv {
 class TComponent;
 class TCustomChart;
+class TKivCustomTool;
 class TKivFunction;
 }  // namespace kiv
 
@@ -37,6 +38,8 @@ class IAutomationHost : public com::IUnknown {
   // A function was created for a series through the object model: the control connects the
   // function's events to its own (the custom formula and date events).
   virtual void FunctionCreated(TKivFunction& /*function*/) {}
+  // A tool was added through the object model: the control connects its events.
+  virtual void ToolCreated(TKivCustomTool& /*tool*/) {}
 
  protected:
   ~IAutomationHost() = default;

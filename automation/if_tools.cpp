@@ -44,6 +44,7 @@ void AddTool(TCall& c) {
   std::unique_ptr<TKivCustomTool> owned(tool);
   tool->SetName(UniqueComponentName(&chart, "ChartTool"));
   chart.Tools().Add(owned.release());
+  if (c.Host) c.Host->ToolCreated(*tool);
   c.Return(chart.Tools().IndexOf(tool));
 }
 void DeleteTool(TCall& c) {

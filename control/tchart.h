@@ -261,6 +261,9 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
 
   // ---- The object model's view of the control
   TCustomChart& HostChart() override { return *chart_; }
+  // Functions and tools the object model creates get their events bridged (tchart_dispatch.cpp).
+  void FunctionCreated(TKivFunction& function) override;
+  void ToolCreated(TKivCustomTool& tool) override;
 
   // ---- Host protocols
   // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With

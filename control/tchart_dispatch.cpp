@@ -7,6 +7,7 @@
 #include "control/tchart.h"
 #include "core/exceptions.h"
 #include "core/messages.h"
+#include "engine/function.h"
 #include "platform/com/guarded.h"
 #include "platform/gdi/device.h"
 
@@ -141,6 +142,12 @@ const automation::TInterfaceInfo& Point2DInterface() {
 }
 
 // ---- ITChart's late binding and sub-objects ---------------------------------------------------
+
+void TTChart::FunctionCreated(TKivFunction& function) {
+  if (function.ParentSeries()) HookFunctionEvents(*function.ParentSeries());
+}
+
+void TTChart::ToolCreated(TKivCustomTool& tool) { HookToolEvents(tool); }
 
 const com::TypeInfo* TTChart::GetTypeInfo() { return &TChartInterface().Type; }
 
