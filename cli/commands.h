@@ -21,6 +21,9 @@ int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ost
 int RunTypelib(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Chart files: render draws one as a picture, convert turns it into the binary or the text form.
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Shows a column file or a chart file in a window of the X display, or replays input into it
+// without a display.
+int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Writes the series data of a chart file in the data format of the output's extension.
 int RunExportData(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -60,6 +60,8 @@ void Usage(std::FILE* to) {
       "                  write a chart file in its binary or its text form\n"
       "  export-data CHART -o OUT.csv|txt|xml|html|xls [--series S] [--header] ...\n"
       "                  write the series data of a chart file (export-data --help tells more)\n"
+      "  view FILE [--headless] [--replay SCRIPT] [--log-events LOG] ...\n"
+      "                  show a column file or a chart file in a window (view --help tells more)\n"
       "  -h, --help      show this text\n",
       to);
 }
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "render") == 0) return RunRender(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "convert") == 0) return RunConvert(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "export-data") == 0) return RunExportData(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "view") == 0) return RunView(args, std::cout, std::cerr);
     std::fprintf(stderr, "kivplot: unknown command '%s'\n", argv[1]);
     Usage(stderr);
     return 2;

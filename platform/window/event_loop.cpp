@@ -1,6 +1,9 @@
 #include "platform/window/event_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <thread>
 
@@ -52,7 +55,7 @@ namespace {
 
 // Runs one event; its error becomes an error message box.
 template <class F>
-void Run(F&& event) {
+void RunGuarded(F&& event) {
   try {
     event();
   } catch (const std::exception& e) {
@@ -75,14 +78,14 @@ int EventLoop::ProcessEvents() {
     if (!IsTimerAlive(t) || !t->Active() || t->due_ > now) continue;
     t->due_ = now + std::chrono::milliseconds(t->interval_);
     ++events;
-    if (t->OnTimer) Run(t->OnTimer);
+    if (t->OnTimer) RunGuarded(t->OnTimer);
   }
   // Paint the windows that waited when the pass began; a window destroyed meanwhile has
   // left the list, and one that asks again while painting waits for the next pass.
   for (std::size_t n = pendingPaints_.size(); n > 0 && !pendingPaints_.empty(); --n) {
     Window* w = pendingPaints_.front();
     pendingPaints_.erase(pendingPaints_.begin());
-    Run([w] { w->Update(); });
+    RunGuarded([w] { w->Update(); });
     ++events;
   }
   return events;
@@ -98,6 +101,54 @@ void EventLoop::RunFor(std::chrono::milliseconds duration) {
     Clock::time_point due;
     if (!timeSource_ && NextDue(&due) && due < wake) wake = due;
     std::this_thread::sleep_until(std::min(wake, now + std::chrono::milliseconds(10)));
+  }
+}
+
+void EventLoop::Watch(int fd, std::function<void()> onReady, std::function<bool()> pending) {
+  Unwatch(fd);
+  watchers_.push_back({fd, std::move(onReady), std::move(pending)});
+}
+
+void EventLoop::Unwatch(int fd) {
+  std::erase_if(watchers_, [fd](const Watcher& w) { return w.Fd == fd; });
+}
+
+void EventLoop::Run(const std::function<bool()>& done) {
+  while (!done()) {
+    ProcessEvents();
+    if (done()) return;
+    // Input already queued by a watcher runs without sleeping.
+    bool queued = false;
+    for (const Watcher& w : std::vector<Watcher>(watchers_)) {
+      if (w.Pending && w.Pending()) {
+        queued = true;
+        RunGuarded(w.OnReady);
+      }
+    }
+    if (queued) continue;
+
+    int timeout = -1;
+    Clock::time_point due;
+    if (!pendingPaints_.empty()) {
+      timeout = 0;
+    } else if (NextDue(&due)) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Now()).count();
+      timeout = static_cast<int>(std::clamp<long long>(wait, 0, 60'000));
+    }
+    if (watchers_.empty()) {
+      if (timeout < 0) return;  // nothing could ever happen
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+      continue;
+    }
+    std::vector<pollfd> fds;
+    for (const Watcher& w : watchers_) fds.push_back({w.Fd, POLLIN, 0});
+    const std::vector<Watcher> watching = watchers_;
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("The event loop cannot wait for input");
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i)
+      if (fds[i].revents != 0) RunGuarded(watching[i].OnReady);
   }
 }
 

@@ -39,6 +39,16 @@ class EventLoop {
   // When the next timer is due, or none.
   bool NextDue(Clock::time_point* due) const;
 
+  // Watches a file descriptor: onReady runs when it can be read. pending, when given, tells
+  // whether input was already read into a buffer of the watcher's own (a display connection's
+  // queue): that input makes no activity on the descriptor, so the loop asks before it sleeps.
+  // One watch per descriptor; watching it again replaces the callbacks.
+  void Watch(int fd, std::function<void()> onReady, std::function<bool()> pending = {});
+  void Unwatch(int fd);
+  // Runs timers, paints and watched input until done answers true, sleeping in between until
+  // the next timer is due or a watched descriptor has input.
+  void Run(const std::function<bool()>& done);
+
  private:
   friend class Timer;
   friend class Window;
@@ -51,7 +61,14 @@ class EventLoop {
   bool IsTimerAlive(const Timer* t) const;
   bool IsWindowPending(const Window* w) const;
 
+  struct Watcher {
+    int Fd;
+    std::function<void()> OnReady;
+    std::function<bool()> Pending;
+  };
+
   TimeSource timeSource_;
+  std::vector<Watcher> watchers_;
   std::vector<Timer*> timers_;
   std::vector<Window*> pendingPaints_;
 };
