@@ -267,7 +267,8 @@ class TChartSeries : public TCustomChartSeries {
   // A point the series adds itself while drawing (a pie's slice of grouped points), which the
   // "Data" block leaves out; -1 when there is none.
   virtual std::int32_t DrawingOnlyPoint() const { return -1; }
-  // The block's format byte: bit 0 when the position values are stored (not 0, 1, 2, ...),
+  // The block's format byte, over the points it stores (without DrawingOnlyPoint): bit 0 when
+  // the position values are stored (not 0, 1, 2, ...),
   // bit 1 when a point has a colour of its own, bit 2 when a point has a label, bit 3 when a
   // mark has a custom position. The data exporters choose their columns by it too.
   std::uint8_t DataFormat() const;

@@ -111,26 +111,31 @@ std::size_t Utf8Prefix(const std::string& s, std::size_t max) {
 }  // namespace
 
 std::uint8_t TChartSeries::DataFormat() const {
-  const std::int32_t count = Count();
+  // The points stored: all but one the series adds itself while drawing.
+  const std::int32_t skipped = DrawingOnlyPoint();
+  const std::int32_t count = Count() - (skipped >= 0 && skipped < Count() ? 1 : 0);
+  auto point = [skipped](std::int32_t k) { return skipped >= 0 && k >= skipped ? k + 1 : k; };
   std::uint8_t flags = 0;
   // Every entry is inspected: a colour, label or position past a sampled prefix would
   // otherwise be lost on saving.
   if (storeXValues_ && count > 0) {
     const TChartValueList& p = *positionList_;
-    bool sequence = p.First() == 0 && p.Last() == count - 1;
-    for (std::int32_t i = 0; sequence && i < count; ++i) sequence = p[i] == i;
+    bool sequence = true;
+    for (std::int32_t k = 0; sequence && k < count; ++k) sequence = p[point(k)] == k;
     if (!sequence) flags |= kDataXValues;
   }
   if (colors_) {
-    for (TColor c : *colors_) {
+    const auto stored = static_cast<std::int32_t>(colors_->size());
+    for (std::int32_t k = 0; k < count && point(k) < stored; ++k) {
+      const TColor c = (*colors_)[point(k)];
       if (c != clKivColor && c != seriesColor_) {
         flags |= kDataColors;
         break;
       }
     }
   }
-  for (std::int32_t i = 0; i < labels_.Count(); ++i) {
-    if (!labels_.Label(i).empty()) {
+  for (std::int32_t k = 0; k < count && point(k) < labels_.Count(); ++k) {
+    if (!labels_.Label(point(k)).empty()) {
       flags |= kDataLabels;
       break;
     }
@@ -140,39 +145,14 @@ std::uint8_t TChartSeries::DataFormat() const {
 }
 
 std::vector<std::uint8_t> TChartSeries::WriteData() const {
-  // The points written: all but one the series adds itself while drawing.
   const std::int32_t skipped = DrawingOnlyPoint();
   std::vector<std::int32_t> points;
   points.reserve(static_cast<std::size_t>(Count()));
   for (std::int32_t i = 0; i < Count(); ++i)
     if (i != skipped) points.push_back(i);
   const auto count = static_cast<std::int32_t>(points.size());
-  std::uint8_t flags = 0;
-  // Every entry is inspected: a colour, label or position past a sampled prefix would
-  // otherwise be lost on saving.
-  if (storeXValues_ && count > 0) {
-    const TChartValueList& p = *positionList_;
-    bool sequence = true;
-    for (std::int32_t k = 0; sequence && k < count; ++k) sequence = p[points[k]] == k;
-    if (!sequence) flags |= kDataXValues;
-  }
-  if (colors_) {
-    for (std::int32_t i : points) {
-      const TColor c = i < static_cast<std::int32_t>(colors_->size()) ? (*colors_)[i] : clKivColor;
-      if (c != clKivColor && c != seriesColor_) {
-        flags |= kDataColors;
-        break;
-      }
-    }
-  }
-  for (std::int32_t i : points) {
-    if (i < labels_.Count() && !labels_.Label(i).empty()) {
-      flags |= kDataLabels;
-      break;
-    }
-  }
+  const std::uint8_t flags = DataFormat();
   const TSeriesMarksPositions& markPositions = marks_->Positions();
-  if (markPositions.ExistCustom()) flags |= kDataMarkPositions;
 
   TDataWriter w;
   w.Byte(flags);

@@ -104,6 +104,8 @@ void TSeriesData::Prepare() {
     exported_.push_back(series_);
   else if (chart_ != nullptr)
     exported_ = chart_->SeriesList();
+  skips_.clear();
+  for (const TChartSeries* s : exported_) skips_.push_back(s->DrawingOnlyPoint());
   if (!exported_.empty()) {
     format_ = exported_.front()->DataFormat() & (kExportXValues | kExportColors | kExportLabels);
     if (!includeLabels_) format_ &= ~kExportLabels;
@@ -114,8 +116,13 @@ void TSeriesData::Prepare() {
 std::int32_t TSeriesData::RowCount() const {
   if (exported_.empty()) return -1;
   std::int32_t rows = 0;
-  for (const TChartSeries* s : exported_) rows = std::max(rows, s->Count());
+  for (std::size_t j = 0; j < exported_.size(); ++j) rows = std::max(rows, PointCount(j));
   return rows;
+}
+
+std::int32_t TSeriesData::PointCount(std::size_t j) const {
+  const std::int32_t count = exported_[j]->Count();
+  return count - (skips_[j] >= 0 && skips_[j] < count ? 1 : 0);
 }
 
 std::string TSeriesData::NumberText(double value) { return FloatToStr(value); }
@@ -214,18 +221,19 @@ std::string TSeriesDataText::AsString() {
     if (IncludeIndex()) line.Add(std::to_string(i));
     for (std::size_t j = 0; j < series.size(); ++j) {
       const TChartSeries& s = *series[j];
-      const bool has = i < s.Count();
+      const bool has = i < PointCount(j);
+      const std::int32_t p = has ? PointIndex(j, i) : 0;
       // The first series alone carries the label and colour columns.
-      if (j == 0 && Has(kExportLabels)) has ? line.Add(s.PointLabel(i)) : line.Skip(1);
-      if (j == 0 && Has(kExportColors)) has ? line.Add(ColorText(s.StoredColor(i))) : line.Skip(1);
+      if (j == 0 && Has(kExportLabels)) has ? line.Add(s.PointLabel(p)) : line.Skip(1);
+      if (j == 0 && Has(kExportColors)) has ? line.Add(ColorText(s.StoredColor(p))) : line.Skip(1);
       const TChartValueLists& lists = s.ValuesList();
       if (!has) {
         line.Skip((Has(kExportXValues) ? 1 : 0) + static_cast<std::size_t>(lists.Count() - 1));
         continue;
       }
-      if (Has(kExportXValues)) line.Add(ValueText(*s.PositionValueList(), i));
-      line.Add(ValueText(*s.MainValueList(), i));
-      for (std::int32_t k = 2; k < lists.Count(); ++k) line.Add(ValueText(*lists[k], i));
+      if (Has(kExportXValues)) line.Add(ValueText(*s.PositionValueList(), p));
+      line.Add(ValueText(*s.MainValueList(), p));
+      for (std::int32_t k = 2; k < lists.Count(); ++k) line.Add(ValueText(*lists[k], p));
     }
     line.End();
   }

@@ -87,6 +87,13 @@ class TSeriesData : public TKivExportData {
   // Rows: the point count of the one series, the largest count of all series, -1 without
   // any series.
   std::int32_t RowCount() const;
+  // The points of exported series j: all but one the series adds itself while drawing (a
+  // pie's slice of grouped points), which is no data of the chart.
+  std::int32_t PointCount(std::size_t j) const;
+  // The index in exported series j of its point number i of those.
+  std::int32_t PointIndex(std::size_t j, std::int32_t i) const {
+    return skips_[j] >= 0 && i >= skips_[j] ? i + 1 : i;
+  }
   bool Has(std::uint8_t bit) const { return (format_ & bit) != 0; }
 
   // Texts shared by the formats.
@@ -101,6 +108,7 @@ class TSeriesData : public TKivExportData {
   TCustomAxisPanel* chart_ = nullptr;
   TChartSeries* series_ = nullptr;
   std::vector<TChartSeries*> exported_;
+  std::vector<std::int32_t> skips_;  // DrawingOnlyPoint of each exported series
   std::uint8_t format_ = 0;
   bool includeHeader_ = false;
   bool includeIndex_ = false;

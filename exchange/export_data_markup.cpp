@@ -109,7 +109,8 @@ std::string TSeriesDataXML::AsString() {
   if (IncludeHeader()) out += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
   const bool all = Series() == nullptr;
   if (all) out += "<chart>\r\n";
-  for (const TChartSeries* s : Exported()) {
+  for (std::size_t j = 0; j < Exported().size(); ++j) {
+    const TChartSeries* s = Exported()[j];
     // The gallery's two-line captions are one name here.
     std::string type = GalleryCaptionOf(*s);
     for (char& c : type)
@@ -121,22 +122,23 @@ std::string TSeriesDataXML::AsString() {
     out += ' ';
     Attribute(out, "color", ColorText(s->SeriesColor()));
     out += ">\r\n<points ";
-    Attribute(out, "count", std::to_string(s->Count()));
+    Attribute(out, "count", std::to_string(PointCount(j)));
     out += ">\r\n";
     const TChartValueLists& lists = s->ValuesList();
-    for (std::int32_t i = 0; i < s->Count(); ++i) {
+    for (std::int32_t i = 0; i < PointCount(j); ++i) {
+      const std::int32_t p = PointIndex(j, i);
       out += "<point ";
       if (IncludeIndex()) Attribute(out, "index", std::to_string(i));
       auto next = [&](const std::string& name, const std::string& value) {
         out += ' ';
         Attribute(out, name, value);
       };
-      if (Has(kExportLabels)) next("text", Markup(s->PointLabel(i)));
-      if (Has(kExportColors)) next("color", ColorText(s->StoredColor(i)));
+      if (Has(kExportLabels)) next("text", Markup(s->PointLabel(p)));
+      if (Has(kExportColors)) next("color", ColorText(s->StoredColor(p)));
       if (Has(kExportXValues))
-        next(s->PositionValueList()->Name(), NumberText(s->PositionValueList()->Value(i)));
-      next(s->MainValueList()->Name(), NumberText(s->MainValueList()->Value(i)));
-      for (std::int32_t k = 2; k < lists.Count(); ++k) next(lists[k]->Name(), NumberText(lists[k]->Value(i)));
+        next(s->PositionValueList()->Name(), NumberText(s->PositionValueList()->Value(p)));
+      next(s->MainValueList()->Name(), NumberText(s->MainValueList()->Value(p)));
+      for (std::int32_t k = 2; k < lists.Count(); ++k) next(lists[k]->Name(), NumberText(lists[k]->Value(p)));
       out += "/>\r\n";
     }
     out += "</points>\r\n</series>\r\n\r\n";
@@ -182,19 +184,21 @@ std::string TSeriesDataHTML::AsString() {
   for (std::int32_t i = 0; i < rows; ++i) {
     out += "<tr>";
     if (IncludeIndex()) Cell(out, std::to_string(i));
-    for (const TChartSeries* s : series) {
+    for (std::size_t j = 0; j < series.size(); ++j) {
+      const TChartSeries* s = series[j];
       const TChartValueLists& lists = s->ValuesList();
-      if (i >= s->Count()) {
+      if (i >= PointCount(j)) {
         const int cells = (Has(kExportLabels) ? 1 : 0) + (Has(kExportColors) ? 1 : 0) +
                           (Has(kExportXValues) ? 1 : 0) + lists.Count() - 1;
         for (int k = 0; k < cells; ++k) out += "<td></td>";
         continue;
       }
-      if (Has(kExportLabels)) Cell(out, Markup(s->PointLabel(i)));
-      if (Has(kExportColors)) Cell(out, ColorText(s->StoredColor(i)));
-      if (Has(kExportXValues)) Cell(out, NumberText(s->PositionValueList()->Value(i)));
-      Cell(out, NumberText(s->MainValueList()->Value(i)));
-      for (std::int32_t k = 2; k < lists.Count(); ++k) Cell(out, NumberText(lists[k]->Value(i)));
+      const std::int32_t p = PointIndex(j, i);
+      if (Has(kExportLabels)) Cell(out, Markup(s->PointLabel(p)));
+      if (Has(kExportColors)) Cell(out, ColorText(s->StoredColor(p)));
+      if (Has(kExportXValues)) Cell(out, NumberText(s->PositionValueList()->Value(p)));
+      Cell(out, NumberText(s->MainValueList()->Value(p)));
+      for (std::int32_t k = 2; k < lists.Count(); ++k) Cell(out, NumberText(lists[k]->Value(p)));
     }
     out += "</tr>";
     out += kCrLf;

@@ -109,18 +109,20 @@ std::vector<std::uint8_t> TSeriesDataXLS::Bytes() {
   for (std::int32_t i = 0; i < dataRows; ++i) {
     TSheetWriter w(i + (IncludeHeader() ? 1 : 0));
     if (IncludeIndex()) w.Number(out, i);
-    for (const TChartSeries* s : series) {
+    for (std::size_t j = 0; j < series.size(); ++j) {
+      const TChartSeries* s = series[j];
       const TChartValueLists& lists = s->ValuesList();
-      const bool has = i < s->Count();
-      if (Has(kExportLabels)) w.Label(out, has ? s->PointLabel(i) : std::string());
-      if (Has(kExportColors)) w.Label(out, has ? ColorText(s->StoredColor(i)) : std::string());
-      if (Has(kExportXValues)) has ? w.Number(out, s->PositionValueList()->Value(i)) : w.Blank(out);
-      if (!has || s->IsNull(i)) {
+      const bool has = i < PointCount(j);
+      const std::int32_t p = has ? PointIndex(j, i) : 0;
+      if (Has(kExportLabels)) w.Label(out, has ? s->PointLabel(p) : std::string());
+      if (Has(kExportColors)) w.Label(out, has ? ColorText(s->StoredColor(p)) : std::string());
+      if (Has(kExportXValues)) has ? w.Number(out, s->PositionValueList()->Value(p)) : w.Blank(out);
+      if (!has || s->IsNull(p)) {
         for (std::int32_t k = 1; k < lists.Count(); ++k) w.Blank(out);
         continue;
       }
-      w.Number(out, s->MainValueList()->Value(i));
-      for (std::int32_t k = 2; k < lists.Count(); ++k) w.Number(out, lists[k]->Value(i));
+      w.Number(out, s->MainValueList()->Value(p));
+      for (std::int32_t k = 2; k < lists.Count(); ++k) w.Number(out, lists[k]->Value(p));
     }
   }
   out.insert(out.end(), {0x0A, 0x00, 0x00, 0x00});

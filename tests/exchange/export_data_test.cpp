@@ -15,8 +15,10 @@
 #include "engine/datetime.h"
 #include "engine/format.h"
 #include "platform/window/clipboard.h"
+#include "platform/window/window.h"
 #include "series/bar.h"
 #include "series/line.h"
+#include "series/pie.h"
 #include "support/readers.h"
 
 namespace kiv {
@@ -157,6 +159,23 @@ TEST_F(DataExportTest, DateTimeValuesAsDatesInTextOnly) {
   EXPECT_EQ(Text(&chart, s, false, false), "3/9/2024 13:05:00\r\n\r\n");
   TSeriesDataHTML html(&chart, s);
   EXPECT_NE(html.AsString().find("<td>45360.5451388889</td>"), std::string::npos) << html.AsString();
+}
+
+// The slice a pie adds for its grouped small points while drawing is no data of the chart.
+TEST_F(DataExportTest, APiesSliceOfGroupedPointsIsLeftOut) {
+  chart.SetBounds(0, 0, 300, 200);
+  auto* pie = new TPieSeries(&chart);
+  chart.AddSeries(pie);
+  for (double v : {50.0, 30.0, 2.0, 1.0}) pie->Add(v);
+  pie->OtherSlice()->SetStyle(poBelowPercent);
+  pie->OtherSlice()->SetValue(5);
+  chart.Draw(chart.Window().Canvas(), {0, 0, 300, 200});
+  ASSERT_EQ(pie->Count(), 5);
+  EXPECT_EQ(Text(&chart, pie, false, false), "50\r\n30\r\n2\r\n1\r\n\r\n");
+  TSeriesDataXML x(&chart, pie);
+  EXPECT_NE(x.AsString().find("<points count=\"4\">"), std::string::npos);
+  TSeriesDataXLS xls(&chart);
+  EXPECT_EQ(xls.AsString(), "\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(DataExportTest, AnEmptyChartGivesTheHeaderOnly) {
