@@ -1,12 +1,14 @@
 // Adding a million values to a series through late binding (ISeries.AddArray through Invoke,
-// the host's array handed over as it is) against adding them in C++ directly, in one block
-// (AddXYs) and point by point (AddXY). The target: the late-bound call costs at most twice the
-// block add.
+// the host's array handed over as it is) against adding them in C++ directly: the same list
+// operations AddArray makes, the block add (AddXYs) in the control's chart and outside any
+// chart, and point by point (AddXY). The target: the late-bound call costs at most twice the
+// direct add.
 #include <benchmark/benchmark.h>
 
 #include <numeric>
 #include <vector>
 
+#include "automation/series_ops.h"
 #include "control/tchart.h"
 #include "platform/com/dispatch.h"
 #include "series/line.h"
@@ -46,6 +48,35 @@ void BM_AddXYsInCpp(benchmark::State& state) {
   Rate(state);
 }
 BENCHMARK(BM_AddXYsInCpp)->Unit(benchmark::kMillisecond);
+
+// The same list operations AddArray makes, called in C++: what the late binding adds on top.
+void BM_SetPointsInCpp(benchmark::State& state) {
+  Chart c;
+  for (auto _ : state) {
+    const kiv::automation::TListValues lists[] = {{c.series->YValues(), c.y}, {c.series->XValues(), {}}};
+    kiv::automation::SetPoints(*c.series, kCount, lists);
+    benchmark::DoNotOptimize(c.series->YValues()->Data());
+  }
+  Rate(state);
+}
+BENCHMARK(BM_SetPointsInCpp)->Unit(benchmark::kMillisecond);
+
+// The block add of a series outside any chart (no event bridge watches its adds).
+void BM_AddXYsOutsideAChart(benchmark::State& state) {
+  Chart c;
+  kiv::TChartSeries series;
+  std::vector<double> x(kCount);
+  std::iota(x.begin(), x.end(), 0.0);
+  for (auto _ : state) {
+    series.BeginUpdate();
+    series.Clear();
+    series.AddXYs(x, c.y);
+    series.EndUpdate();
+    benchmark::DoNotOptimize(series.YValues()->Data());
+  }
+  Rate(state);
+}
+BENCHMARK(BM_AddXYsOutsideAChart)->Unit(benchmark::kMillisecond);
 
 void BM_AddXYPointByPointInCpp(benchmark::State& state) {
   Chart c;
