@@ -1,6 +1,8 @@
 // `kivplot plot`: draws the numeric columns of a text file as line, point, area, bar, stairs
 // or pie series on a chart with axes, a title and (for several series) a legend, and writes it
 // as a picture whose format follows the output name's extension.
+#include "cli/plot.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas/canvas3d.h"
 #include "canvas/font.h"
 #include "chart/chart.h"
 #include "cli/commands.h"
 #include "cli/picture.h"
 #include "cli/plotdata.h"
+#include "cli/plotdateforms.h"
 #include "cli/plotdates.h"
 #include "cli/plottheme.h"
 #include "core/exceptions.h"
@@ -46,15 +50,21 @@ namespace kiv::cli {
 
 const char* const PlotUsage =
     "usage: kivplot plot DATA -o OUT [-x COL] [-y COL[,COL...]] [--index] [--decimal-comma]\n"
-    "                    [--kind KIND] [--stack] [--theme clean|classic] [--size WxH]\n"
-    "                    [--width W] [--height H] [--title TEXT] [--xlabel TEXT] [--ylabel TEXT]\n"
-    "                    [--legend right|top|bottom|none] [--log-x] [--log-y] [--3d] [--save CHART]\n"
+    "                    [--date-format PATTERN] [--kind KIND] [--stack] [--theme clean|classic]\n"
+    "                    [--size WxH] [--width W] [--height H] [--title TEXT] [--xlabel TEXT]\n"
+    "                    [--ylabel TEXT] [--legend right|top|bottom|none] [--log-x] [--log-y]\n"
+    "                    [--thousands] [--3d] [--save CHART]\n"
     "  DATA          a text file of columns separated by commas, tabs, semicolons or spaces,\n"
     "                or - for standard input. A first line that is not numbers or dates names\n"
     "                the columns; fields may be quoted (\"a, b\", \"say \"\"hi\"\"\"); '#' starts a\n"
-    "                comment line. Values are numbers or ISO 8601 dates and times (2024-03-01,\n"
-    "                2024-03-01T12:30:00, 2024-03-01 12:30); dates in the X column give a time\n"
-    "                axis. An empty field or nan is a missing Y value; a row without its X\n"
+    "                comment line. Values are numbers or dates with an optional time of day:\n"
+    "                ISO 8601 (2003-09-19, 2003-09-19T12:30:00, 2003-09-19 12:30), 19-Sep-03,\n"
+    "                19-Sep-2003, 19 Sep 2003, Sep 19, 2003, 9/19/2003 (month first, or day\n"
+    "                first when the column shows it, as in 19/9/2003) and 19.09.2003; a\n"
+    "                column's form is told from all of its dates, and two-digit years 69..99\n"
+    "                are 1969..1999, 00..68 2000..2068. Dates in the X column give a time\n"
+    "                axis; rows in descending order are drawn in ascending order. An empty\n"
+    "                field or nan is a missing Y value, drawn as a gap; a row without its X\n"
     "                value stops the command with the line named.\n"
     "  -x COL        the X column, by number (from 1) or name; by default the first column\n"
     "                when there are two or more\n"
@@ -62,6 +72,10 @@ const char* const PlotUsage =
     "                by default every column but X\n"
     "  --index       no X column: every column against the row number\n"
     "  --decimal-comma  numbers are written 1,5 (columns then separated by ';', tabs or spaces)\n"
+    "  --date-format  the form of dates that are not ISO 8601, where the data cannot tell: d or\n"
+    "                dd the day, m or mm the month, mmm its name, yy or yyyy the year, e.g.\n"
+    "                dd/mm/yyyy. Without it 01/02/2003 is 2 January 2003, unless a date of\n"
+    "                the column such as 13/02/2003 shows the day first; with it, it wins\n"
     "  -o, --output  the picture to write, its format by its extension: png, jpg, gif, bmp, pcx,\n"
     "                emf, wmf or svg (PNG to a device or pipe without one); - writes PNG to\n"
     "                standard output. An earlier file is replaced only by a complete one\n"
@@ -73,9 +87,10 @@ const char* const PlotUsage =
     "  --width, --height  the picture's width or height alone\n"
     "  --title       the chart's title (default: the data file's name)\n"
     "  --xlabel, --ylabel  the titles of the X and Y axes (default: the columns' names)\n"
-    "  --legend      where the legend goes: right, top, bottom or none (default: right when\n"
-    "                there are several series)\n"
+    "  --legend      where the legend goes: right, top, bottom or none (default: for several\n"
+    "                series, right while their names fit beside the chart, else below it)\n"
     "  --log-x, --log-y  logarithmic X or Y axis (the values must be above zero)\n"
+    "  --thousands   axis numbers with thousands separators (1,000; always in the classic look)\n"
     "  --3d          draws the chart in 3D\n"
     "  --save        also writes the chart with its points as a chart file (.kiv is added to\n"
     "                a name without an extension), for kivplot render or a later restyle\n"
@@ -114,6 +129,7 @@ struct PlotOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   LegendPlace legend = LegendPlace::Auto;
+  bool thousands = false;
 };
 
 constexpr int kMinSide = 16;
@@ -183,9 +199,17 @@ PlotOptions ParseOptions(const std::vector<std::string>& args) {
       o.xLabel = takeValue();
     } else if (arg == "--ylabel") {
       o.yLabel = takeValue();
-    } else if (arg == "--stack" || arg == "--log-x" || arg == "--log-y") {
+    } else if (arg == "--stack" || arg == "--log-x" || arg == "--log-y" || arg == "--thousands") {
       if (inlineValue) throw UsageError{"option " + arg + " takes no value"};
-      (arg == "--stack" ? o.stack : arg == "--log-x" ? o.logX : o.logY) = true;
+      (arg == "--stack"   ? o.stack
+       : arg == "--log-x" ? o.logX
+       : arg == "--log-y" ? o.logY
+                          : o.thousands) = true;
+    } else if (arg == "--date-format") {
+      o.read.dateFormat = takeValue();
+      if (!DatePattern::Parse(o.read.dateFormat))
+        throw UsageError{"bad date format '" + o.read.dateFormat +
+                         "' (expected a pattern like dd/mm/yyyy with one day, one month and one year)"};
     } else if (arg == "--size") {
       const std::string size = takeValue();
       const std::size_t x = size.find_first_of("xX");
@@ -360,11 +384,14 @@ TChartSeries* NewSeries(PlotKind kind) {
   return new TLineSeries;
 }
 
-// Adds one column as points; a missing value is a null point that keeps the previous
-// value, so that it neither shows nor widens the axis. Points of an unsorted X column stay in
-// the file's order (lines join them in that order), instead of each being sorted in. X is the
-// position along the series' own axis of positions: across for horizontal bars.
-void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX) {
+// Adds one column as points; a missing value is a null point, which no line, area or bar
+// reaches: it keeps the previous value (the first one before any), so that it does not widen
+// the axis, or in stacks 0, so that it adds nothing to the series above. Points of an unsorted
+// X column stay in the file's order (lines join them in that order), instead of each being
+// sorted in. X is the position along the series' own axis of positions: across for
+// horizontal bars.
+void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX,
+               bool stacked) {
   const std::size_t rows = column.size();
   const bool vertical = series.VerticalValues();
   TChartValueList& positions = vertical ? *series.XValues() : *series.YValues();
@@ -385,7 +412,8 @@ void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<dou
       vertical ? series.AddXY(x, y, noLabel) : series.AddXY(y, x, noLabel);
       last = y;
     } else {
-      vertical ? series.AddNullXY(x, last, noLabel) : series.AddNullXY(last, x, noLabel);
+      const double held = stacked ? 0 : last;
+      vertical ? series.AddNullXY(x, held, noLabel) : series.AddNullXY(held, x, noLabel);
     }
     if (r == 0) {
       // The first point made room for all of them.
@@ -479,10 +507,12 @@ class DateAxes {
     if (step.Calendar()) steps_.emplace_back(&axis, step);
   }
 
-  void Install(TCustomChart& chart) {
+  // The chart keeps the steps as long as it asks for labels.
+  void Install(TCustomChart& chart) const {
     if (steps_.empty()) return;
-    chart.OnGetNextAxisLabel = [this](TChartAxis* axis, std::int32_t index, double& value, bool& stop) {
-      for (const auto& [dateAxis, step] : steps_) {
+    chart.OnGetNextAxisLabel = [steps = steps_](TChartAxis* axis, std::int32_t index, double& value,
+                                                bool& stop) {
+      for (const auto& [dateAxis, step] : steps) {
         if (dateAxis != axis) continue;
         value = index == 0 ? FirstCalendarLabel(axis->IMinimum(), step) : NextCalendarLabel(value, step);
         stop = false;
@@ -499,13 +529,35 @@ std::string ColumnName(const PlotColumn& column, const std::string& otherwise) {
   return column.name.empty() ? otherwise : column.name;
 }
 
-void PlaceLegend(TChartLegend& legend, const PlotOptions& o, std::size_t seriesCount) {
+// Whether a legend of these names fits beside the chart: one under another within the plot's
+// height, and no wider than a quarter of the picture.
+bool LegendFitsBeside(TCustomChart& chart, const std::vector<std::string>& names, const PlotOptions& o) {
+  TCanvas3D& canvas = chart.Canvas();
+  canvas.AssignFont(*chart.Legend()->Font());
+  const int row = std::max(1, canvas.FontHeight());
+  int widest = 0;
+  for (const std::string& name : names) widest = std::max(widest, canvas.TextWidth(name));
+  constexpr int kSymbolAndGaps = 36;  // the line or box before the name, and the gaps around it
+  constexpr int kTitleAndAxis = 100;  // the chart's title and the bottom axis' labels
+  return static_cast<int>(names.size()) * row <= o.height - kTitleAndAxis &&
+         widest + kSymbolAndGaps <= o.width / 4;
+}
+
+void PlaceLegend(TCustomChart& chart, const PlotOptions& o, const std::vector<std::string>& names) {
+  TChartLegend& legend = *chart.Legend();
   // A clean pie's legend names each slice with its share.
   if (o.kind == PlotKind::Pie && o.theme == PlotTheme::Clean) legend.SetTextStyle(ltsRightPercent);
-  switch (o.legend) {
+  LegendPlace place = o.legend;
+  if (place == LegendPlace::Auto) {
+    if (names.size() <= 1 && o.kind != PlotKind::Pie) place = LegendPlace::None;
+    // Many series, or long names: below the chart, in as many columns as fit.
+    else if (o.kind != PlotKind::Pie && o.theme == PlotTheme::Clean && !LegendFitsBeside(chart, names, o))
+      place = LegendPlace::Bottom;
+    else
+      place = LegendPlace::Right;
+  }
+  switch (place) {
     case LegendPlace::Auto:
-      legend.SetVisible(seriesCount > 1 || o.kind == PlotKind::Pie);
-      return;
     case LegendPlace::None:
       legend.SetVisible(false);
       return;
@@ -519,12 +571,28 @@ void PlaceLegend(TChartLegend& legend, const PlotOptions& o, std::size_t seriesC
       legend.SetAlignment(laBottom);
       break;
   }
+  if (o.theme == PlotTheme::Clean && !legend.Vertical()) {
+    // Centred, every name shown however many rows they take.
+    legend.SetTopPos(0);
+    legend.SetMaxNumRows(std::max<int>(legend.MaxNumRows(), static_cast<int>(names.size())));
+  }
   legend.SetVisible(true);
 }
 
-void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, std::ostream& out) {
-  const std::size_t rows = data.Rows();
+// Rows listed newest first, or in any descending order of X, turn around so that they are drawn
+// in ascending order, as the axis runs.
+void AscendingRows(PlotData& data) {
+  std::vector<double>& x = data.x.values;
+  if (!data.hasX || x.size() < 2 || !(x.front() > x.back()) || !std::is_sorted(x.rbegin(), x.rend())) return;
+  std::reverse(x.begin(), x.end());
+  for (PlotColumn& column : data.y) std::reverse(column.values.begin(), column.values.end());
+}
+
+// Checks the data against the options and builds the whole chart in `chart`.
+void BuildChart(const PlotOptions& o, PlotData& data, TChart& chart) {
   const bool pie = o.kind == PlotKind::Pie;
+  if (!pie) AscendingRows(data);
+  const std::size_t rows = data.Rows();
   if (o.logX && !pie) {
     if (!data.hasX) throw KivException("--log-x needs an X column (the row numbers start at 0)");
     CheckLogValues(data.x.values, "X column " + ColumnName(data.x, "X"), "--log-x");
@@ -534,15 +602,20 @@ void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, 
       CheckLogValues(data.y[c].values, "column " + ColumnName(data.y[c], "Y" + std::to_string(c + 1)),
                      "--log-y");
 
-  TChart chart;
   chart.SetBounds(0, 0, o.width, o.height);
   ApplyPlotTheme(chart, o.theme);
+  if (o.thousands)
+    for (TChartAxis* axis : {chart.LeftAxis(), chart.BottomAxis(), chart.RightAxis(), chart.TopAxis()})
+      axis->SetAxisValuesFormat(kThousandsFormat);
   chart.SetView3D(o.view3D);
   const std::string file =
       o.data == "-" ? "standard input" : std::filesystem::path(o.data).filename().string();
   chart.Title()->SetText({o.titleGiven ? o.title : file});
   const std::size_t seriesCount = pie ? 1 : data.y.size();
-  PlaceLegend(*chart.Legend(), o, seriesCount);
+  std::vector<std::string> names;
+  for (std::size_t c = 0; c < seriesCount; ++c)
+    names.push_back(ColumnName(data.y[c], "Y" + std::to_string(c + 1)));
+  PlaceLegend(chart, o, names);
   // Horizontal bars put X on the left axis and the values along the bottom.
   TChartAxis& xAxis = o.kind == PlotKind::HBar ? *chart.LeftAxis() : *chart.BottomAxis();
   TChartAxis& yAxis = o.kind == PlotKind::HBar ? *chart.BottomAxis() : *chart.LeftAxis();
@@ -582,7 +655,7 @@ void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, 
     TChartSeries* series = NewSeries(o.kind);
     chart.AddSeries(series);
     series->SetSeriesColor(PlotThemeSeriesColor(o.theme, static_cast<int>(c)));
-    series->SetTitle(ColumnName(data.y[c], "Y" + std::to_string(c + 1)));
+    series->SetTitle(names[c]);
     Style(*series, o, rows, seriesCount);
     ApplyPlotTheme(*series, o.theme, rows);
     if (pie) {
@@ -590,14 +663,18 @@ void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, 
       continue;
     }
     (series->VerticalValues() ? series->YValues() : series->XValues())->SetDateTime(data.y[c].dateTime);
-    AddColumn(*series, data, data.y[c].values, sortedX);
+    AddColumn(*series, data, data.y[c].values, sortedX, o.stack);
   }
   if (pie && chart.SeriesList().front()->Count() == 0)
     throw KivException("a pie needs values of zero or more, and " + ColumnName(data.y[0], "Y1") +
                        " has none");
   if (o.logX && !pie) xAxis.SetLogarithmic(true);
   if (o.logY && !pie) yAxis.SetLogarithmic(true);
+}
 
+void Draw(const PlotOptions& o, PlotData& data, TKivExportFormat* format, std::ostream& out) {
+  TChart chart;
+  BuildChart(o, data, chart);
   if (!o.save.empty()) SaveChartFile(chart, o.save, true);
   if (format != nullptr) {
     WriteOutput(o.output, EncodePicture(chart, *format, o.width, o.height), out);
@@ -609,19 +686,38 @@ void Draw(const PlotOptions& o, const PlotData& data, TKivExportFormat* format, 
   WriteOutput(o.output, image::EncodePng(chart.Window().Surface(), kPngCompression), out);
 }
 
-void Plot(const PlotOptions& o, std::ostream& out) {
-  CheckOutput(o);
-  const std::unique_ptr<TKivExportFormat> format = OutputFormat(o.output);
-  const PlotData data = ReadPlotData(o.data, o.read);
+// Not enough memory to draw: a message that says how much was asked.
+template <class Work>
+void Drawing(const PlotData& data, Work work) {
   try {
-    Draw(o, data, format.get(), out);
+    work();
   } catch (const std::bad_alloc&) {
     throw KivException("not enough memory to draw " + std::to_string(data.Rows() * data.y.size()) +
                        " points");
   }
 }
 
+void Plot(const PlotOptions& o, std::ostream& out) {
+  CheckOutput(o);
+  const std::unique_ptr<TKivExportFormat> format = OutputFormat(o.output);
+  PlotData data = ReadPlotData(o.data, o.read);
+  Drawing(data, [&] { Draw(o, data, format.get(), out); });
+}
+
 }  // namespace
+
+std::unique_ptr<TChart> BuildPlotChart(const std::vector<std::string>& args) {
+  PlotOptions options;
+  try {
+    options = ParseOptions(args);
+  } catch (const UsageError& e) {
+    throw KivException(e.message);
+  }
+  PlotData data = ReadPlotData(options.data, options.read);
+  auto chart = std::make_unique<TChart>();
+  Drawing(data, [&] { BuildChart(options, data, *chart); });
+  return chart;
+}
 
 int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   PlotOptions options;

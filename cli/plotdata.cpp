@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/plotdateforms.h"
 #include "core/exceptions.h"
 #include "engine/datetime.h"
 
@@ -35,6 +36,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Trims spaces and carriage returns, not tabs.
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
 
@@ -74,72 +82,6 @@ NumberStatus ParseNumber(std::string_view field, bool decimalComma, double& valu
   if (std::isnan(value)) return NumberStatus::Missing;
   if (std::isinf(value)) return NumberStatus::NotFinite;
   return NumberStatus::Ok;
-}
-
-int Digits(const char*& p, const char* end, int count) {
-  int value = 0;
-  for (int i = 0; i < count; ++i, ++p) {
-    if (p >= end || !IsDigit(*p)) return -1;
-    value = value * 10 + (*p - '0');
-  }
-  return value;
-}
-
-// An ISO 8601 date with an optional time of day: 2024-03-01, 2024-03-01T12:30,
-// 2024-03-01 12:30:00.250 (blanks or 'T' between date and time, seconds and their fraction
-// optional, a final 'Z' allowed). Returns the end of what was read, or null.
-const char* ScanDateTime(const char* p, const char* end, double& value) {
-  const int year = Digits(p, end, 4);
-  if (year < 0 || p >= end || *p++ != '-') return nullptr;
-  const int month = Digits(p, end, 2);
-  if (month < 0 || p >= end || *p++ != '-') return nullptr;
-  const int day = Digits(p, end, 2);
-  if (day < 0) return nullptr;
-  const auto date = TryEncodeDate(year, month, day);
-  if (!date) return nullptr;
-  double seconds = 0;
-  // The time: after 'T', or after blanks when two digits and ':' follow.
-  const char* t = p;
-  if (t < end && *t == 'T') {
-    ++t;
-  } else {
-    while (t < end && (*t == ' ' || *t == '\t')) ++t;
-    if (t == p || end - t < 3 || !IsDigit(t[0]) || !IsDigit(t[1]) || t[2] != ':') t = nullptr;
-  }
-  if (t != nullptr) {
-    p = t;
-    const int hour = Digits(p, end, 2);
-    if (hour < 0 || p >= end || *p++ != ':') return nullptr;
-    const int minute = Digits(p, end, 2);
-    if (minute < 0) return nullptr;
-    int second = 0;
-    double fraction = 0;
-    if (p < end && *p == ':') {
-      ++p;
-      second = Digits(p, end, 2);
-      if (second < 0) return nullptr;
-      if (p < end && (*p == '.' || *p == ',')) {
-        ++p;
-        const char* digits = p;
-        double scale = 0.1;
-        for (; p < end && IsDigit(*p); ++p, scale /= 10) fraction += (*p - '0') * scale;
-        if (p == digits) return nullptr;
-      }
-    }
-    // 24:00 ends the day; a leap second 60 runs into the next minute.
-    if (hour > 24 || minute > 59 || second > 60 ||
-        (hour == 24 && (minute != 0 || second != 0 || fraction != 0)))
-      return nullptr;
-    seconds = hour * 3600.0 + minute * 60.0 + second + fraction;
-    if (p < end && *p == 'Z') ++p;
-  }
-  value = ComposeDateTime(*date, seconds / SecsPerDay);
-  return p;
-}
-
-bool ParseDateTime(std::string_view field, double& value) {
-  const char* end = field.data() + field.size();
-  return ScanDateTime(field.data(), end, value) == end;
 }
 
 bool LooksLikeDecimalComma(std::string_view field) {
@@ -226,21 +168,26 @@ SplitStatus Split(std::string_view record, char sep, std::vector<Field>& fields,
   }
 }
 
-// In blank-separated text a date and its time of day ("2024-03-01 12:30") are one field.
-void JoinDatesAndTimes(std::vector<Field>& fields) {
+// In blank-separated text a date written with blanks ("2024-03-01 12:30", "Sep 19, 2003",
+// "19 Sep 2003 2:30 PM") is one field: the most fields, up to four, that read as a date.
+void JoinDates(std::vector<Field>& fields, const DateForms& forms) {
+  constexpr std::size_t kMostJoined = 4;
   std::size_t out = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     Field f = fields[i];
-    if (!f.quoted && i + 1 < fields.size() && !fields[i + 1].quoted) {
-      double unused;
-      const std::string_view next = fields[i + 1].text;
-      if (ParseDateTime(f.text, unused) && next.size() >= 3 && IsDigit(next[0]) && IsDigit(next[1]) &&
-          next[2] == ':') {
-        f.text = std::string_view(f.text.data(),
-                                  static_cast<std::size_t>(next.data() + next.size() - f.text.data()));
-        ++i;
+    if (!f.quoted)
+      for (std::size_t n = std::min(kMostJoined, fields.size() - i); n >= 2; --n) {
+        if (fields[i + n - 1].quoted) continue;
+        const std::string_view last = fields[i + n - 1].text;
+        const std::string_view joined(f.text.data(),
+                                      static_cast<std::size_t>(last.data() + last.size() - f.text.data()));
+        double unused;
+        if (forms.Match(joined, forms.All(), unused) != 0) {
+          f.text = joined;
+          i += n - 1;
+          break;
+        }
       }
-    }
     fields[out++] = f;
   }
   fields.resize(out);
@@ -322,6 +269,14 @@ namespace {
 
 // ---- The reader -------------------------------------------------------------------------------
 
+// The date forms to look for: the pattern given, or every common one.
+DateForms FormsFor(const PlotReadOptions& options) {
+  if (options.dateFormat.empty()) return DateForms();
+  const std::optional<DatePattern> pattern = DatePattern::Parse(options.dateFormat);
+  if (!pattern) throw KivException(ShowField(options.dateFormat) + " is not a date pattern like dd/mm/yyyy");
+  return DateForms(*pattern);
+}
+
 enum class Kind : std::uint8_t { Unknown, Number, Date };
 
 // Reads text handed to it in pieces: cuts it into lines through a bounded buffer, then the
@@ -329,7 +284,10 @@ enum class Kind : std::uint8_t { Unknown, Number, Date };
 class ColumnReader {
  public:
   ColumnReader(std::string source, const PlotReadOptions& options, std::uint64_t expectedBytes)
-      : source_(std::move(source)), options_(options), expectedBytes_(expectedBytes) {}
+      : source_(std::move(source)),
+        options_(options),
+        expectedBytes_(expectedBytes),
+        forms_(FormsFor(options)) {}
 
   // Room for the next piece of text.
   std::pair<char*, std::size_t> Room() {
@@ -488,8 +446,11 @@ class ColumnReader {
       if (!cursor_.open) pending_.clear();
       return;
     }
-    line = Trim(line);
-    if (line.empty() || line.front() == '#') return;
+    const std::string_view bare = Trim(line);
+    if (bare.empty() || bare.front() == '#') return;
+    // Tabs at either end of a tab-separated line separate empty fields.
+    const bool tabs = width_ == 0 ? line.find('\t') != std::string_view::npos : sep_ == '\t';
+    line = tabs ? TrimSpaces(line) : bare;
     if (width_ > 0 && ScanRow(line)) {
       StoreRow(lineNo_);
       return;
@@ -532,9 +493,12 @@ class ColumnReader {
       case SplitStatus::TooMany:
         Fail(line, "more than " + std::to_string(kMaxPlotColumns) + " columns");
     }
-    if (sep_ == 0) JoinDatesAndTimes(fields_);
+    if (sep_ == 0) JoinDates(fields_, forms_);
     if (std::all_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.text.empty(); })) return;
     if (width_ == 0 && First(line)) return;  // the header
+    // Separators at the end of a line (tabs, commas) add no columns.
+    while (fields_.size() > width_ && fields_.back().text.empty() && !fields_.back().quoted)
+      fields_.pop_back();
     if (fields_.size() != width_)
       Fail(line, "expected " + std::to_string(width_) + " columns, found " + std::to_string(fields_.size()));
     for (std::size_t c = 0; c < width_; ++c)
@@ -550,7 +514,7 @@ class ColumnReader {
       double v;
       const std::string_view text = Trim(f.text);
       if (!text.empty() && ParseNumber(text, options_.decimalComma, v) == NumberStatus::Bad &&
-          !ParseDateTime(text, v))
+          forms_.Match(text, forms_.All(), v) == 0)
         header = true;
     }
     if (header) {
@@ -620,6 +584,7 @@ class ColumnReader {
       columns_.push_back(std::move(column));
     }
     kinds_.assign(order.size(), Kind::Unknown);
+    dateForms_.assign(order.size(), 0);
     row_.assign(order.size(), 0);
   }
 
@@ -630,8 +595,15 @@ class ColumnReader {
     double v = kMissing;
     if (text.empty()) return Missing(slot, c, line);
     if (kinds_[slot] == Kind::Date) {
-      if (!ParseDateTime(text, v))
-        FailColumn(line, c, ShowField(text) + " is not a date and time like 2024-03-01T12:30:00");
+      const std::uint32_t forms = forms_.Match(text, dateForms_[slot], v);
+      if (forms == 0) {
+        const bool iso = dateForms_[slot] == DateForms::kIso;
+        FailColumn(line, c,
+                   ShowField(text) + (iso ? " is not a date and time like 2024-03-01T12:30:00"
+                                          : " is not a date like " + forms_.Example(dateForms_[slot]) +
+                                                ", the form of the column's earlier dates"));
+      }
+      dateForms_[slot] = forms;
       return v;
     }
     switch (ParseNumber(text, options_.decimalComma, v)) {
@@ -647,9 +619,12 @@ class ColumnReader {
       case NumberStatus::Bad:
         break;
     }
-    if (kinds_[slot] == Kind::Unknown && ParseDateTime(text, v)) {
-      kinds_[slot] = Kind::Date;
-      return v;
+    if (kinds_[slot] == Kind::Unknown) {
+      if (const std::uint32_t forms = forms_.Match(text, forms_.All(), v); forms != 0) {
+        kinds_[slot] = Kind::Date;
+        dateForms_[slot] = forms;
+        return v;
+      }
     }
     FailColumn(
         line, c,
@@ -691,8 +666,23 @@ class ColumnReader {
       } else {
         double& out = row_[static_cast<std::size_t>(slot)];
         if (kinds_[static_cast<std::size_t>(slot)] == Kind::Date) {
-          p = ScanDateTime(p, end, out);
-          if (p == nullptr) return false;
+          std::uint32_t& forms = dateForms_[static_cast<std::size_t>(slot)];
+          if (forms == DateForms::kIso) {
+            p = ScanIsoDateTime(p, end, out);
+            if (p == nullptr) return false;
+          } else {
+            // The other forms may hold blanks: the whole field, up to the separator.
+            if (sep == 0) return false;
+            const char* stop =
+                static_cast<const char*>(std::memchr(p, sep, static_cast<std::size_t>(end - p)));
+            if (stop == nullptr) stop = end;
+            const std::string_view field = Trim(std::string_view(p, static_cast<std::size_t>(stop - p)));
+            if (field.empty() || field.front() == '"') return false;
+            const std::uint32_t matched = forms_.Match(field, forms, out);
+            if (matched == 0) return false;
+            forms = matched;
+            p = stop;
+          }
         } else {
           std::errc ec;
           const char* next = ScanNumber(p, end, out, ec);
@@ -726,6 +716,9 @@ class ColumnReader {
   PlotColumn Column(std::size_t slot) {
     PlotColumn column = std::move(columns_[slot]);
     column.dateTime = kinds_[slot] == Kind::Date;
+    // Dates in a written form become dates now that the column's form is known.
+    if (column.dateTime && dateForms_[slot] != DateForms::kIso)
+      for (double& v : column.values) v = forms_.Unpack(v, dateForms_[slot]);
     return column;
   }
 
@@ -757,6 +750,8 @@ class ColumnReader {
   std::vector<int> slots_;  // per column of the file: its place in columns_, or -1
   std::vector<PlotColumn> columns_;
   std::vector<Kind> kinds_;
+  DateForms forms_;
+  std::vector<std::uint32_t> dateForms_;  // per column of dates: the forms it may still be in
   std::vector<double> row_;
   std::size_t rows_ = 0;
 };

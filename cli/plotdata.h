@@ -19,10 +19,14 @@ struct PlotReadOptions {
   bool index = false;
   // ',' is the decimal separator of numbers, and never separates columns.
   bool decimalComma = false;
+  // The form of dates that are not ISO 8601 (a pattern such as dd/mm/yyyy); empty: told from
+  // the values.
+  std::string dateFormat{};
 };
 
 // One column as read: numbers, or dates and times as TDateTime values (days since
-// 30 December 1899). A missing value (an empty field, "nan") is NaN.
+// 30 December 1899), in ISO 8601 or a common written form (cli/plotdateforms.h). A missing
+// value (an empty field, "nan") is NaN.
 struct PlotColumn {
   std::string name;  // from the header line; empty without one
   int number = 0;    // its place in the file, from 1

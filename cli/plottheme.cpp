@@ -56,6 +56,8 @@ void CleanAxis(TChartAxis& axis) {
   // about 12 pixels high, so vertical labels keep at least 40 pixels apart; horizontal ones
   // are wider and need less.
   axis.SetLabelsSeparation(axis.Horizontal() ? 100 : 240);
+  // Numbers as spreadsheets write them: years read 1970, not 1,970.
+  axis.SetAxisValuesFormat(kPlainNumberFormat);
 }
 
 }  // namespace
@@ -151,19 +153,31 @@ void ApplyPlotTheme(TChartSeries& series, PlotTheme theme, std::size_t points) {
   pointer.SetVertSize(size);
 }
 
+namespace {
+
+// Blue, orange, green, vermilion, purple, sky blue, brown and grey: apart in hue and in
+// lightness, so that they also part in grey print. Then twelve more, each as far from those
+// before it as could be found (at least 17 in CIEDE2000 between any two of the twenty).
+constexpr TColor kClean[] = {RGB(0, 114, 178),   RGB(230, 159, 0),   RGB(0, 158, 115),   RGB(213, 94, 0),
+                             RGB(148, 103, 189), RGB(86, 180, 233),  RGB(140, 86, 75),   RGB(110, 110, 110),
+                             RGB(247, 182, 210), RGB(73, 0, 146),    RGB(178, 223, 138), RGB(43, 61, 38),
+                             RGB(231, 41, 138),  RGB(249, 147, 121), RGB(220, 211, 0),   RGB(0, 95, 95),
+                             RGB(102, 166, 30),  RGB(85, 107, 47),   RGB(146, 0, 0),     RGB(194, 178, 128)};
+constexpr TColor kClassic[] = {RGB(31, 119, 180),  RGB(255, 127, 14), RGB(44, 160, 44),   RGB(214, 39, 40),
+                               RGB(148, 103, 189), RGB(140, 86, 75),  RGB(227, 119, 194), RGB(127, 127, 127),
+                               RGB(188, 189, 34),  RGB(23, 190, 207)};
+
+}  // namespace
+
+int PlotThemeColorCount(PlotTheme theme) {
+  return theme == PlotTheme::Clean ? static_cast<int>(std::size(kClean))
+                                   : static_cast<int>(std::size(kClassic));
+}
+
 TColor PlotThemeSeriesColor(PlotTheme theme, int index) {
-  // Blue, orange, green, vermilion, purple, sky blue, brown and grey: apart in hue and in
-  // lightness, so that they also part in grey print.
-  static constexpr TColor kClean[] = {RGB(0, 114, 178), RGB(230, 159, 0),   RGB(0, 158, 115),
-                                      RGB(213, 94, 0),  RGB(148, 103, 189), RGB(86, 180, 233),
-                                      RGB(140, 86, 75), RGB(110, 110, 110)};
-  static constexpr TColor kClassic[] = {
-      RGB(31, 119, 180), RGB(255, 127, 14),  RGB(44, 160, 44),   RGB(214, 39, 40),  RGB(148, 103, 189),
-      RGB(140, 86, 75),  RGB(227, 119, 194), RGB(127, 127, 127), RGB(188, 189, 34), RGB(23, 190, 207)};
-  const bool clean = theme == PlotTheme::Clean;
-  const int n = clean ? static_cast<int>(std::size(kClean)) : static_cast<int>(std::size(kClassic));
+  const int n = PlotThemeColorCount(theme);
   const int i = ((index % n) + n) % n;
-  return clean ? kClean[i] : kClassic[i];
+  return theme == PlotTheme::Clean ? kClean[i] : kClassic[i];
 }
 
 }  // namespace kiv::cli

@@ -24,6 +24,11 @@ static_assert(PlotThemeNames.size() == static_cast<std::size_t>(PlotTheme::Class
 
 std::optional<PlotTheme> PlotThemeFromName(std::string_view name);
 
+// Axis numbers with and without thousands separators: the engine's format, which the classic
+// look keeps, and the clean look's, as spreadsheets write years and counts.
+inline constexpr const char* kThousandsFormat = "#,##0.###";
+inline constexpr const char* kPlainNumberFormat = "0.###";
+
 // The smallest distance between two labels of a vertical axis in the clean look, in pixels.
 inline constexpr int kCleanLabelSpacing = 40;
 
@@ -35,8 +40,11 @@ void ApplyPlotTheme(TCustomChart& chart, PlotTheme theme);
 // decides how heavy its lines and markers are, and whether a pie has room for labels.
 void ApplyPlotTheme(TChartSeries& series, PlotTheme theme, std::size_t points);
 
-// Series colours by number: in the clean look a palette that stays apart in print and for
-// readers with red-green colour blindness; in the classic look bright colours for white.
+// Series colours by number: in the clean look 20 colours, of which the first eight stay apart
+// in print and for readers with red-green colour blindness, and all of them from each other on
+// white; in the classic look ten bright colours for white.
 TColor PlotThemeSeriesColor(PlotTheme theme, int index);
+// How many colours the look has before they repeat.
+int PlotThemeColorCount(PlotTheme theme);
 
 }  // namespace kiv::cli

@@ -10,3 +10,4 @@ plot "$here/rainfall.csv" -o "$out/plot-line.png" --title "Monthly rainfall" --y
 plot "$here/rainfall.csv" -o "$out/plot-point.png" --kind point --title "Monthly rainfall" --ylabel mm
 plot "$here/rainfall.csv" -o "$out/plot-bar.png" --kind bar --title "Monthly rainfall" --ylabel mm
 plot "$here/rainfall.csv" -o "$out/plot-area.png" --kind area --stack --title "Monthly rainfall, stacked" --ylabel mm
+"$kivplot" plot "$here/subjects.csv" -o "$out/plot-subjects.png" --title "Share by subject" --ylabel % --size 800x560

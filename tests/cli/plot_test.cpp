@@ -1,6 +1,10 @@
+#include "cli/plot.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "canvas/recording_canvas.h"
+#include "chart/legend.h"
 #include "cli/commands.h"
+#include "cli/plottheme.h"
+#include "core/exceptions.h"
 #include "core/types.h"
+#include "engine/axis.h"
+#include "engine/datetime.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/image/image.h"
+#include "support/recording_chart.h"
 
 namespace kiv::cli {
 namespace {
@@ -230,6 +241,219 @@ TEST_F(PlotCommandTest, CleanLookIsSmoothAndAiry) {
   const std::set<TColor> clean = colours("clean");
   const std::set<TColor> classic = colours("classic");
   EXPECT_GT(clean.size(), classic.size() + 50);
+}
+
+// The chart the command builds, drawn on a recording canvas: the texts and lines it drew.
+struct DrawnChart {
+  std::unique_ptr<TChart> chart;
+  TRecordingCanvas* canvas = nullptr;
+
+  // The texts drawn, with the point each was drawn at.
+  std::vector<std::pair<std::string, TPoint>> Texts() const {
+    std::vector<std::pair<std::string, TPoint>> texts;
+    for (const TCanvasCall& call : canvas->Calls())
+      if (call.Depth == 0 && !call.Text.empty() && !call.Args.empty())
+        texts.emplace_back(call.Text, TPoint{static_cast<int>(call.Args[0]), static_cast<int>(call.Args[1])});
+    return texts;
+  }
+  bool Drew(const std::string& text) const {
+    const auto texts = Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.first == text; });
+  }
+  // The bottom axis' labels from left to right.
+  std::vector<std::string> BottomLabels() const {
+    const int below = chart->ChartRect().bottom;
+    std::vector<std::pair<std::string, TPoint>> labels;
+    for (const auto& t : Texts())
+      if (t.second.y > below && t.second.y < below + 14) labels.push_back(t);
+    std::sort(labels.begin(), labels.end(),
+              [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    std::vector<std::string> texts;
+    for (const auto& label : labels) texts.push_back(label.first);
+    return texts;
+  }
+  // The line pieces drawn in a colour, as (x0, x1) spans from left to right.
+  std::vector<std::pair<int, int>> LineSpans(TColor color) const {
+    std::vector<std::pair<int, int>> spans;
+    for (const TCanvasCall& call : canvas->Calls()) {
+      if (call.Pen.Color != color) continue;
+      if (call.Name == "Line" && call.Args.size() == 4)
+        spans.emplace_back(static_cast<int>(std::min(call.Args[0], call.Args[2])),
+                           static_cast<int>(std::max(call.Args[0], call.Args[2])));
+      if (call.Name != "Polyline") continue;
+      for (std::size_t i = 1; i < call.Points.size(); ++i)
+        spans.emplace_back(std::min(call.Points[i - 1].x, call.Points[i].x),
+                           std::max(call.Points[i - 1].x, call.Points[i].x));
+    }
+    return spans;
+  }
+};
+
+DrawnChart DrawChart(const std::vector<std::string>& args) {
+  DrawnChart drawn;
+  drawn.chart = BuildPlotChart(args);
+  drawn.canvas = &testing_support::UseRecordingCanvas(*drawn.chart);
+  drawn.chart->Draw(drawn.canvas->Device(), {0, 0, drawn.chart->Width(), drawn.chart->Height()});
+  return drawn;
+}
+
+// A table of percentages by year: plain years on the axis (grouping only when asked for, and
+// in the classic look as the engine writes numbers).
+TEST_F(PlotCommandTest, YearColumnReadsAsYears) {
+  std::string text = "Year,Arts,Sciences\n";
+  for (int year = 1970; year <= 2011; ++year)
+    text += std::to_string(year) + "," + std::to_string(30 + year % 7) + "," + std::to_string(20 + year % 5) +
+            "\n";
+  const std::string data = Write("years.csv", text);
+  const DrawnChart clean = DrawChart({data, "-o", Path("y.png")});
+  const std::vector<std::string> labels = clean.BottomLabels();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "1970"), labels.end())
+      << ::testing::PrintToString(labels);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "2000"), labels.end());
+  for (const std::string& label : labels) EXPECT_EQ(label.find(','), std::string::npos) << label;
+  for (const auto& args : {std::vector<std::string>{"--thousands"}, {"--theme", "classic"}}) {
+    std::vector<std::string> all{data, "-o", Path("y.png")};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::vector<std::string> grouped = DrawChart(all).BottomLabels();
+    EXPECT_NE(std::find(grouped.begin(), grouped.end(), "2,000"), grouped.end())
+        << ::testing::PrintToString(grouped);
+  }
+}
+
+// Daily prices written 19-Sep-03, newest first: a date axis in time order, the series from
+// the oldest day to the newest.
+TEST_F(PlotCommandTest, DayMonthYearNewestFirst) {
+  std::string text = "Date,Open,Close\n";
+  for (int day = 30; day >= 1; --day)
+    text +=
+        std::to_string(day) + "-Sep-03," + std::to_string(10 + day) + "," + std::to_string(11 + day) + "\n";
+  const DrawnChart drawn = DrawChart({Write("prices.csv", text), "-o", Path("p.png")});
+  TChartSeries& close = *drawn.chart->SeriesList()[1];
+  ASSERT_EQ(close.Count(), 30);
+  EXPECT_EQ(close.XValues()->Value(0), EncodeDate(2003, 9, 1));
+  EXPECT_EQ(close.YValues()->Value(0), 12);
+  EXPECT_EQ(close.XValues()->Value(29), EncodeDate(2003, 9, 30));
+  const std::vector<std::string> labels = drawn.BottomLabels();
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end())) << ::testing::PrintToString(labels);
+  EXPECT_TRUE(labels.front().starts_with("2003-09-")) << labels.front();
+}
+
+// ISO dates where some columns start later and one has a hole: each series drawn from its own
+// first value, with no line across the hole; the same for every kind.
+TEST_F(PlotCommandTest, EmptyCellsAreGaps) {
+  const std::string data = Write("stocks.csv",
+                                 "Date,Old,New\n"
+                                 "2001-01-01,5,\n2001-01-02,6,\n2001-01-03,7,\n2001-01-04,6,3\n"
+                                 "2001-01-05,,4\n2001-01-06,8,5\n2001-01-07,9,4\n");
+  const DrawnChart drawn = DrawChart({data, "-o", Path("s.png")});
+  const TChartAxis& x = *drawn.chart->BottomAxis();
+  const int newStart = x.CalcXPosValue(EncodeDate(2001, 1, 4));
+  const auto newSpans = drawn.LineSpans(PlotThemeSeriesColor(PlotTheme::Clean, 1));
+  ASSERT_FALSE(newSpans.empty());
+  for (const auto& [x0, x1] : newSpans) EXPECT_GE(x0, newStart);
+  const int hole = x.CalcXPosValue(EncodeDate(2001, 1, 5));
+  const auto oldSpans = drawn.LineSpans(PlotThemeSeriesColor(PlotTheme::Clean, 0));
+  ASSERT_FALSE(oldSpans.empty());
+  for (const auto& [x0, x1] : oldSpans) EXPECT_FALSE(x0 < hole && x1 > hole) << x0 << ".." << x1;
+  for (const char* kind : {"point", "area", "bar", "hbar", "stairs", "pie"}) {
+    for (const bool stack : {false, true}) {
+      std::vector<std::string> args{data, "-o", Path("s.png"), "--kind", kind};
+      if (stack) {
+        if (std::string(kind) != "area" && std::string(kind) != "bar") continue;
+        args.push_back("--stack");
+      }
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const std::unique_ptr<TChart> chart = BuildPlotChart(args);
+      const TChartSeries& series = *chart->SeriesList().back();
+      if (std::string(kind) == "pie") {
+        EXPECT_EQ(series.Count(), 6);  // a slice per value
+        continue;
+      }
+      ASSERT_EQ(series.Count(), 7);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(series.IsNull(i)) << i;
+      EXPECT_FALSE(series.IsNull(3));
+      // Stacked, a missing value adds nothing to the series above it.
+      const TChartSeries& first = *chart->SeriesList().front();
+      EXPECT_TRUE(first.IsNull(4));
+      if (stack) {
+        EXPECT_EQ(first.YValues()->Value(4), 0);
+      }
+    }
+  }
+}
+
+// 17 series: 17 colours, and the legend below the chart in columns; --legend still decides.
+TEST_F(PlotCommandTest, ManySeriesLegendBelow) {
+  const std::vector<std::string> subjects = {"Agriculture",
+                                             "Architecture",
+                                             "Art and Performance",
+                                             "Biology",
+                                             "Business",
+                                             "Communications and Journalism",
+                                             "Computer Science",
+                                             "Education",
+                                             "Engineering",
+                                             "English",
+                                             "Foreign Languages",
+                                             "Health Professions",
+                                             "Math and Statistics",
+                                             "Physical Sciences",
+                                             "Psychology",
+                                             "Public Administration",
+                                             "Social Sciences and History"};
+  std::string text = "Year";
+  for (const std::string& subject : subjects) text += "," + subject;
+  text += "\n";
+  for (int year = 2000; year <= 2010; ++year) {
+    text += std::to_string(year);
+    for (int s = 1; s <= 17; ++s) text += "," + std::to_string(s + year % 3);
+    text += "\n";
+  }
+  const std::string data = Write("subjects.csv", text);
+  const DrawnChart drawn = DrawChart({data, "-o", Path("m.png")});
+  const TChartLegend& legend = *drawn.chart->Legend();
+  EXPECT_TRUE(legend.Visible());
+  EXPECT_EQ(legend.Alignment(), laBottom);
+  EXPECT_GT(legend.NumColumns(), 1);
+  EXPECT_EQ(legend.LastValue(), 16);  // every series listed
+  std::set<TColor> colours;
+  for (const TChartSeries* series : drawn.chart->SeriesList()) colours.insert(series->SeriesColor());
+  EXPECT_EQ(colours.size(), 17u);
+  for (const std::string& subject : subjects) EXPECT_TRUE(drawn.Drew(subject)) << subject;
+  EXPECT_EQ(BuildPlotChart({data, "-o", Path("m.png"), "--legend", "right"})->Legend()->Alignment(), laRight);
+  // Three short names stay beside the chart.
+  EXPECT_EQ(BuildPlotChart({Write("three.csv", "x,a,b,c\n1,2,3,4\n2,3,4,5\n"), "-o", Path("m.png")})
+                ->Legend()
+                ->Alignment(),
+            laRight);
+}
+
+// The clean palette: 20 colours, any two far apart, none close to the white page.
+TEST(PlotTheme, CleanPaletteHasTwentyDistinctColours) {
+  const auto lab = [](TColor c) {
+    const auto linear = [](int v) {
+      const double u = v / 255.0;
+      return u > 0.04045 ? std::pow((u + 0.055) / 1.055, 2.4) : u / 12.92;
+    };
+    const double r = linear(GetRValue(c)), g = linear(GetGValue(c)), b = linear(GetBValue(c));
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                 y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                 z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  const auto distance = [&](TColor a, TColor b) {
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+  };
+  ASSERT_GE(PlotThemeColorCount(PlotTheme::Clean), 20);
+  for (int i = 0; i < 20; ++i) {
+    const TColor a = PlotThemeSeriesColor(PlotTheme::Clean, i);
+    EXPECT_GT(distance(a, clWhite), 30) << i;
+    for (int k = 0; k < i; ++k)
+      EXPECT_GT(distance(a, PlotThemeSeriesColor(PlotTheme::Clean, k)), 24) << i << " " << k;
+  }
 }
 
 TEST_F(PlotCommandTest, HelpPrintsTheUsage) {

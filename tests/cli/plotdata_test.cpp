@@ -143,6 +143,86 @@ TEST(PlotData, DatesAndTimes) {
     EXPECT_NE(ErrorOf(std::string("2024-03-01,1\n") + bad + ",2\n"), "") << bad;
 }
 
+// Dates in the written forms of published tables; a column's form is told from all of its
+// values.
+TEST(PlotData, WrittenDateForms) {
+  const struct {
+    std::string text;
+    std::vector<double> dates;
+    PlotReadOptions options = {};
+  } cases[] = {
+      {"Date,Close\n19-Sep-03,1\n18-Sep-03,2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 18)}},
+      {"19-SEP-2003;1\n1-jan-1970;2\n", {EncodeDate(2003, 9, 19), EncodeDate(1970, 1, 1)}},
+      {"d\tv\n19 Sep 2003\t1\n5 September 2003\t2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 5)}},
+      {"d,v\n\"Sep 19, 2003\",1\n\"Sept 2, 2003\",2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 2)}},
+      {"d v\nSep 19, 2003 1\nOct 1, 2003 2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 10, 1)}},
+      {"9/19/2003,1\n10/1/2003,2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 10, 1)}},
+      // Month first while nothing tells otherwise, as the C locale writes dates.
+      {"01/02/2003,1\n03/04/2003,2\n", {EncodeDate(2003, 1, 2), EncodeDate(2003, 3, 4)}},
+      // A first number above 12 anywhere in the column puts the day first, earlier rows too.
+      {"01/02/2003,1\n13/02/2003,2\n", {EncodeDate(2003, 2, 1), EncodeDate(2003, 2, 13)}},
+      {"01/02/2003,1\n03/04/2003,2\n",
+       {EncodeDate(2003, 2, 1), EncodeDate(2003, 4, 3)},
+       {.dateFormat = "dd/mm/yyyy"}},
+      {"19.09.2003;1\n1.10.2003;2\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 10, 1)}},
+      // Two-digit years: 69..99 in the 1900s, 00..68 in the 2000s.
+      {"1-Jan-69,1\n1-Jan-68,2\n", {EncodeDate(1969, 1, 1), EncodeDate(2068, 1, 1)}},
+      // Times of day, 12-hour ones too.
+      {"9/19/2003 2:30 PM,1\n9/19/2003 12:15 am,2\n9/20/2003 23:00:30,3\n",
+       {EncodeDate(2003, 9, 19) + 14.5 / 24, EncodeDate(2003, 9, 19) + 0.25 / 24,
+        EncodeDate(2003, 9, 20) + (23 * 3600 + 30) / 86400.0}},
+      {"2003-09-19,1\n2003-09-20,2\n",
+       {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 20)},
+       {.dateFormat = "dd/mm/yyyy"}},
+      {"2003.19.09,1\n2003.20.09,2\n",
+       {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 20)},
+       {.dateFormat = "yyyy.dd.mm"}},
+      // Empty trailing fields of tab-separated text are missing values, not fewer columns.
+      {"d\ta\tb\n19-Sep-03\t\t\n20-Sep-03\t1\t\n", {EncodeDate(2003, 9, 19), EncodeDate(2003, 9, 20)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PlotData d = ParsePlotData(c.text, "t", c.options);
+    ASSERT_TRUE(d.hasX);
+    EXPECT_TRUE(d.x.dateTime);
+    ASSERT_EQ(d.x.values.size(), c.dates.size());
+    for (std::size_t i = 0; i < c.dates.size(); ++i) EXPECT_NEAR(d.x.values[i], c.dates[i], 1e-7) << i;
+  }
+  // Read in pieces, through the fast path of well-formed rows.
+  std::string many = "date,v\n";
+  for (int day = 1; day <= 12; ++day)
+    many += "2/" + std::to_string(day) + "/2003," + std::to_string(day) + "\n";
+  many += "13/2/2003,0\n";  // not month first after all: 2 January, 2 February, ...
+  const PlotData d = ParsePlotData(many, "t", {}, 7);
+  EXPECT_EQ(d.x.values[0], EncodeDate(2003, 1, 2));
+  EXPECT_EQ(d.x.values[11], EncodeDate(2003, 12, 2));
+  EXPECT_EQ(d.x.values[12], EncodeDate(2003, 2, 13));
+
+  const PlotData trailing = ParsePlotData("d\ta\tb\n1\t\t\n2\t5\t\n", "t");
+  EXPECT_TRUE(std::isnan(trailing.y[1].values[1]));
+  EXPECT_EQ(trailing.y[0].values[1], 5);
+
+  const struct {
+    const char* text;
+    std::string message;
+    PlotReadOptions options = {};
+  } errors[] = {
+      {"19-Sep-03,1\n2003-09-20,2\n",
+       "t:2: column 1: '2003-09-20' is not a date like 19-Sep-03, the form of the column's earlier dates"},
+      {"1/2/2003,1\n13/13/2003,2\n",
+       "t:2: column 1: '13/13/2003' is not a date like 9/19/2003, the form of the column's earlier dates"},
+      {"12/2/2003,1\n2/13/2003,2\n13/2/2003,3\n",
+       "t:3: column 1: '13/2/2003' is not a date like 9/19/2003, the form of the column's earlier dates"},
+      {"1-Mar-03,1\n31-Feb-03,2\n",
+       "t:2: column 1: '31-Feb-03' is not a date like 19-Sep-03, the form of the column's earlier dates"},
+      {"19/9/2003,1\n9/19/2003,2\n",
+       "t:2: column 1: '9/19/2003' is not a date like dd/mm/yyyy, the form of the column's earlier dates",
+       {.dateFormat = "dd/mm/yyyy"}},
+      {"1,2\n", "'dd/yyyy' is not a date pattern like dd/mm/yyyy", {.dateFormat = "dd/yyyy"}},
+  };
+  for (const auto& e : errors) EXPECT_EQ(ErrorOf(e.text, e.options), e.message) << e.text;
+}
+
 TEST(PlotData, ErrorsNameTheLine) {
   struct Case {
     std::string text;
