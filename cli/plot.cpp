@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -389,15 +390,47 @@ TChartSeries* NewSeries(PlotKind kind) {
 // the axis, or in stacks 0, so that it adds nothing to the series above. Points of an unsorted
 // X column stay in the file's order (lines join them in that order), instead of each being
 // sorted in. X is the position along the series' own axis of positions: across for
-// horizontal bars.
-void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<double>& column, bool sortedX,
-               bool stacked) {
+// horizontal bars. A column without missing values goes in in blocks; `lastUse`: the column
+// (and X, when `lastUseOfX`) is not needed again, so each block's pages are given back as soon
+// as they are copied and the points are never held twice.
+void AddColumn(TChartSeries& series, PlotData& data, std::vector<double>& column, bool sortedX, bool stacked,
+               bool lastUseOfX) {
   const std::size_t rows = column.size();
   const bool vertical = series.VerticalValues();
   TChartValueList& positions = vertical ? *series.XValues() : *series.YValues();
   positions.SetDateTime(data.hasX && data.x.dateTime);
   if (!sortedX) positions.SetOrder(loNone);
   series.BeginUpdate();
+  const auto adviseOnce = [&] {
+    // The first points made room for all of them.
+    for (const TChartValueList* list : series.ValuesList())
+      AdviseHugePages(list->Data(), list->CapacityBytes());
+  };
+  if (vertical && std::none_of(column.begin(), column.end(), [](double v) { return std::isnan(v); })) {
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const auto room = static_cast<std::int32_t>(std::min<std::size_t>(rows, kMaxPlotRows));
+    for (TChartValueList* list : series.ValuesList()) list->Reserve(room);
+    std::vector<double> index;
+    for (std::size_t from = 0; from < rows; from += kBlock) {
+      const std::size_t n = std::min(kBlock, rows - from);
+      std::span<const double> xs;
+      if (data.hasX) {
+        xs = std::span<const double>(data.x.values).subspan(from, n);
+      } else {
+        index.resize(n);
+        for (std::size_t k = 0; k < n; ++k) index[k] = static_cast<double>(from + k);
+        xs = index;
+      }
+      series.AddXYs(xs, std::span<const double>(column).subspan(from, n));
+      if (from == 0) adviseOnce();
+      ReleasePages(column.data() + from, n * sizeof(double));
+      if (data.hasX && lastUseOfX) ReleasePages(data.x.values.data() + from, n * sizeof(double));
+    }
+    std::vector<double>().swap(column);
+    if (lastUseOfX) std::vector<double>().swap(data.x.values);
+    series.EndUpdate();
+    return;
+  }
   double last = 0;
   for (std::size_t r = 0; r < rows; ++r)
     if (std::isfinite(column[r])) {
@@ -415,11 +448,7 @@ void AddColumn(TChartSeries& series, const PlotData& data, const std::vector<dou
       const double held = stacked ? 0 : last;
       vertical ? series.AddNullXY(x, held, noLabel) : series.AddNullXY(held, x, noLabel);
     }
-    if (r == 0) {
-      // The first point made room for all of them.
-      for (const TChartValueList* list : series.ValuesList())
-        AdviseHugePages(list->Data(), list->CapacityBytes());
-    }
+    if (r == 0) adviseOnce();
   }
   series.EndUpdate();
 }
@@ -663,7 +692,7 @@ void BuildChart(const PlotOptions& o, PlotData& data, TChart& chart) {
       continue;
     }
     (series->VerticalValues() ? series->YValues() : series->XValues())->SetDateTime(data.y[c].dateTime);
-    AddColumn(*series, data, data.y[c].values, sortedX, o.stack);
+    AddColumn(*series, data, data.y[c].values, sortedX, o.stack, c + 1 == seriesCount);
   }
   if (pie && chart.SeriesList().front()->Count() == 0)
     throw KivException("a pie needs values of zero or more, and " + ColumnName(data.y[0], "Y1") +
@@ -689,11 +718,11 @@ void Draw(const PlotOptions& o, PlotData& data, TKivExportFormat* format, std::o
 // Not enough memory to draw: a message that says how much was asked.
 template <class Work>
 void Drawing(const PlotData& data, Work work) {
+  const std::size_t points = data.Rows() * data.y.size();
   try {
     work();
   } catch (const std::bad_alloc&) {
-    throw KivException("not enough memory to draw " + std::to_string(data.Rows() * data.y.size()) +
-                       " points");
+    throw KivException("not enough memory to draw " + std::to_string(points) + " points");
   }
 }
 

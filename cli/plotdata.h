@@ -72,4 +72,8 @@ std::string ShowField(std::string_view field);
 // feature, are left alone.
 void AdviseHugePages(const void* block, std::size_t bytes);
 
+// Gives the whole pages within a block back to the system: they read as zeros afterwards.
+// For values copied elsewhere that will not be read again, so that they are not held twice.
+void ReleasePages(const void* block, std::size_t bytes);
+
 }  // namespace kiv::cli
