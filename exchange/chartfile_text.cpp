@@ -107,10 +107,10 @@ class TTextPrinter {
     else
       out_ += "object ";
     if (!n.Name.empty()) {
-      out_ += n.Name;
+      Name(n.Name, false);
       out_ += ": ";
     }
-    out_ += n.ClassName;
+    Name(n.ClassName, false);
     if (n.Flags & ffChildPos) {
       out_ += " [";
       out_ += std::to_string(n.ChildPos);
@@ -131,9 +131,32 @@ class TTextPrinter {
     Indent(level);
   }
 
+  // A name as the text form can read it back: identifiers (dotted where allowed), no keyword
+  // first. Names a binary stream may hold beyond that have no text form.
+  void Name(const std::string& name, bool dotted) {
+    static constexpr const char* kKeywords[] = {"object", "inherited", "inline", "end"};
+    bool valid = !name.empty();
+    bool start = true;
+    for (char c : name) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+      if (dotted && c == '.' && !start) {
+        start = true;
+        continue;
+      }
+      if (!(letter || (!start && c >= '0' && c <= '9'))) valid = false;
+      start = false;
+    }
+    if (start) valid = false;
+    const std::string first = name.substr(0, name.find('.'));
+    for (const char* k : kKeywords)
+      if (SameText(first, k)) valid = false;
+    if (!valid) throw KivException(KivMsg_InvalidStreamFormat);
+    out_ += name;
+  }
+
   void Property(const TStreamProperty& p, int level) {
     Indent(level);
-    out_ += p.Name;
+    Name(p.Name, true);
     out_ += " = ";
     Value(p.Value, level);
     out_ += kEol;
@@ -193,7 +216,7 @@ class TTextPrinter {
         break;
       }
       case vaIdent:
-        out_ += v.Bytes;
+        Name(v.Bytes, true);
         break;
       case vaNull:
         out_ += "Null";
@@ -211,7 +234,7 @@ class TTextPrinter {
         out_ += '[';
         for (std::size_t i = 0; i < v.Names.size(); ++i) {
           if (i > 0) out_ += ", ";
-          out_ += v.Names[i];
+          Name(v.Names[i], false);
         }
         out_ += ']';
         break;
