@@ -64,6 +64,8 @@ inline void CheckChartFile(std::span<const std::uint8_t> data, TChartFileTarget 
       break;
     }
     case TChartFileTarget::Convert: {
+      // Binary input only: a text stream is copied as it is, whatever it holds.
+      if (!IsBinaryChartStream(data)) return;
       std::vector<std::uint8_t> text;
       try {
         text = ChartStreamToText(data);
