@@ -780,14 +780,13 @@ void TChartSeries::Assign(const TPersistent& source) {
   }
   // The published settings, without refreshing from the data sources on the way (a new
   // ColorSource or XLabelsSource asks for that): the points are copied below.
-  ++updateCount_;
-  try {
+  {
+    struct Hold {
+      std::int32_t& count;
+      ~Hold() { --count; }
+    } hold{++updateCount_};
     TCustomChartSeries::Assign(source);
-  } catch (...) {
-    --updateCount_;
-    throw;
   }
-  --updateCount_;
   // Value-list settings follow the roles: swapped when one series is horizontal.
   if (other->verticalValues_ == verticalValues_) {
     xValues_->Assign(*other->xValues_);

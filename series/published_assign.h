@@ -15,26 +15,13 @@ inline void AssignSeriesKindProperties(TPersistent& dest, const TPersistent& sou
        c != nullptr && c != &TChartSeries::Info && c->InheritsFrom(TChartSeries::Info); c = c->Parent) {
     for (const TPropInfo& p : c->Props) {
       if (p.Legacy) continue;
-      switch (p.Kind) {
-        case TPropKind::Object:
-          if (p.GetObject) {
-            TPersistent* to = p.GetObject(dest);
-            const TPersistent* from = p.GetObject(source);
-            if (to != nullptr && from != nullptr && to != from) to->Assign(*from);
-          }
-          break;
-        case TPropKind::Reference:
-          if (p.GetObject && p.SetObject) p.SetObject(dest, p.GetObject(source));
-          break;
-        case TPropKind::Float:
-          if (p.GetFloat && p.SetFloat) p.SetFloat(dest, p.GetFloat(source));
-          break;
-        case TPropKind::String:
-          if (p.GetString && p.SetString) p.SetString(dest, p.GetString(source));
-          break;
-        default:
-          if (p.GetOrd && p.SetOrd) p.SetOrd(dest, p.GetOrd(source));
-          break;
+      if (p.Kind != TPropKind::Object) {
+        AssignProperty(p, dest, source);
+      } else if (p.GetObject) {
+        // A sub-object is copied into the destination's own; one the source lacks is left as it is.
+        TPersistent* to = p.GetObject(dest);
+        const TPersistent* from = p.GetObject(source);
+        if (to != nullptr && from != nullptr && to != from) to->Assign(*from);
       }
     }
   }
