@@ -100,9 +100,11 @@ class TTextPrinter {
 
   void Component(const TStreamNode& n, int level) {
     Indent(level);
-    if (n.Flags & ffInherited)
+    // A text stream must open with "object" to be read as a chart stream, so the root keeps
+    // its inherited or inline flag only in the binary form (the loader ignores both).
+    if (level > 0 && (n.Flags & ffInherited))
       out_ += "inherited ";
-    else if (n.Flags & ffInline)
+    else if (level > 0 && (n.Flags & ffInline))
       out_ += "inline ";
     else
       out_ += "object ";
