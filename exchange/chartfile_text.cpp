@@ -396,14 +396,18 @@ class TTextParser {
     switch (token_) {
       case TToken::String: {
         std::u16string text = std::move(string_);
+        std::string bytes = std::move(bytes_);
+        bool wide = wide_;
         Next();
         while (CharIs('+')) {
           Next();
           if (token_ != TToken::String) Fail(KivMsg_StringExpected);
           text += string_;
+          bytes += bytes_;
+          wide = wide || wide_;
           Next();
         }
-        return StringValue(text);
+        return wide ? StringValue(text) : ByteStringValue(bytes, text);
       }
       case TToken::Symbol:
         SymbolValue(v);
@@ -607,6 +611,16 @@ class TTextParser {
     return n;
   }
 
+  // A string written without codes above 127 keeps its bytes as they stand, as a single-byte
+  // string does in the binary form, so that converting it back gives the same stream.
+  static TStreamValue ByteStringValue(const std::string& bytes, const std::u16string& text) {
+    if (bytes.empty() || IsAscii(bytes)) return StringValue(text);
+    TStreamValue v;
+    v.Type = bytes.size() <= kMaxShortString ? vaString : vaLString;
+    v.Bytes = bytes;
+    return v;
+  }
+
   static TStreamValue StringValue(const std::u16string& text) {
     std::vector<std::uint8_t> bytes;
     TBinaryWriter w(bytes);
@@ -731,6 +745,8 @@ class TTextParser {
   // Quoted runs ('' is a quote inside them) and #codes, adjacent to each other.
   void ScanString() {
     string_.clear();
+    bytes_.clear();
+    wide_ = false;
     for (;;) {
       if (pos_ >= s_.size()) break;
       const char c = s_[pos_];
@@ -750,6 +766,10 @@ class TTextParser {
         }
         if (r.ec != std::errc() || pos_ == start || code > 0xFFFF) Fail(KivMsg_InvalidPropertyValue);
         string_ += static_cast<char16_t>(code);
+        if (code > 127)
+          wide_ = true;
+        else
+          bytes_ += static_cast<char>(code);
       } else if (c == '\'') {
         ++pos_;
         std::string run;
@@ -767,6 +787,7 @@ class TTextParser {
           run += s_[pos_++];
         }
         string_ += Utf8ToUtf16(run);
+        bytes_ += run;
       } else {
         break;
       }
@@ -795,6 +816,8 @@ class TTextParser {
   TToken token_ = TToken::End;
   std::string symbol_;
   std::u16string string_;
+  std::string bytes_;  // the same string as written, while no code above 127 makes it wide
+  bool wide_ = false;
   std::string_view number_;
   char suffix_ = 0;
   char char_ = 0;
