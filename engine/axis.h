@@ -300,6 +300,13 @@ class TChartAxis : public TPersistent {
   std::int32_t ValueToPixel(double value) const { return valueToPixel_(scale_, value); }
   std::int32_t CalcXPosValue(double value) const { return xPosValue_(scale_, value); }
   std::int32_t CalcYPosValue(double value) const { return yPosValue_(scale_, value); }
+  // CalcXPosValue and CalcYPosValue of many values: out[i] for values[i].
+  void CalcXPosValues(std::span<const double> values, std::int32_t* out) const {
+    ValuesToPixels(xPosValue_, scale_, values, out);
+  }
+  void CalcYPosValues(std::span<const double> values, std::int32_t* out) const {
+    ValuesToPixels(yPosValue_, scale_, values, out);
+  }
   std::int32_t CalcPosValue(double value) const { return ValueToPixel(value); }
   double CalcPosPoint(std::int32_t pixel) const { return scale_.PixelToValue(pixel); }
   std::int32_t CalcXSizeValue(double value) const { return scale_.SizeToPixels(value); }

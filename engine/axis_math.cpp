@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/datetime.h"
 #include "engine/format.h"
 
@@ -30,7 +34,12 @@ std::int32_t BoundedRound(double p, double limit) {
     p = limit;
   else if (!(p > -limit))
     p = -limit;
+#ifdef __SSE2__
+  // Rounds half to even in the current rounding mode, as Round does, without a library call.
+  return _mm_cvtsd_si32(_mm_set_sd(p));
+#else
   return Round(p);
+#endif
 }
 
 constexpr double LinearLimit = MaxPixelCoordinate;
@@ -340,6 +349,25 @@ void TAxisScale::Recalc() {
   LogMaximum = Maximum > 0 ? std::log(Maximum) : 0;
   LogRange = LogMaximum - LogMinimum;
   PixelsPerLogUnit = LogRange != 0 ? AxisSize / LogRange : 0;
+}
+
+namespace {
+
+// A loop over one conversion, which the compiler sees through.
+template <std::int32_t (*Convert)(const TAxisScale&, double)>
+void Each(const TAxisScale& scale, std::span<const double> values, std::int32_t* out) {
+  for (std::size_t i = 0; i < values.size(); ++i) out[i] = Convert(scale, values[i]);
+}
+
+}  // namespace
+
+void ValuesToPixels(TValueToPixel convert, const TAxisScale& scale, std::span<const double> values,
+                    std::int32_t* out) {
+  if (convert == LinearHorizontal<true>) return Each<LinearHorizontal<true>>(scale, values, out);
+  if (convert == LinearVertical<true>) return Each<LinearVertical<true>>(scale, values, out);
+  if (convert == LinearHorizontal<false>) return Each<LinearHorizontal<false>>(scale, values, out);
+  if (convert == LinearVertical<false>) return Each<LinearVertical<false>>(scale, values, out);
+  for (std::size_t i = 0; i < values.size(); ++i) out[i] = convert(scale, values[i]);
 }
 
 TValueToPixel SelectValueToPixel(bool horizontal, bool logarithmic, bool depth, bool unclamped) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,10 @@ struct TAxisScale {
 // branch on the kind.
 using TValueToPixel = std::int32_t (*)(const TAxisScale& scale, double value);
 TValueToPixel SelectValueToPixel(bool horizontal, bool logarithmic, bool depth, bool unclamped);
+
+// The pixels of many values, out[i] = convert(scale, values[i]), in one loop.
+void ValuesToPixels(TValueToPixel convert, const TAxisScale& scale, std::span<const double> values,
+                    std::int32_t* out);
 
 // Forced directions (CalcXPosValue / CalcYPosValue).
 std::int32_t CalcXPosValue(const TAxisScale& scale, double value);

@@ -189,6 +189,8 @@ class TChartSeries : public TCustomChartSeries {
   // Adds the points (x[i], y[i]) as AddXY would one after the other, without labels and
   // colours; in one block while the series is updating and the points append in X order.
   void AddXYs(std::span<const double> x, std::span<const double> y);
+  // The same; an empty series in one block takes the arrays over instead of copying them.
+  void AddXYs(TValueBlock&& x, TValueBlock&& y);
 
   // ---- Points
   std::int32_t Count() const { return xValues_->Count(); }
@@ -484,6 +486,10 @@ class TChartSeries : public TCustomChartSeries {
   friend class TKivSeriesSource;
 
   void AfterAdd(std::int32_t index);
+  // True when points with these X values can go in as one block at the end.
+  bool AddsInOneBlock(std::span<const double> x) const;
+  // After a block of n points ending at (x, y): the other value lists repeat their staged values.
+  void AfterBlock(double x, double y, std::int32_t n);
   // Modify and refresh events reach the dependents as one wave: every series downstream
   // refreshes once, after all of its own sources.
   void RefreshDependents(TValueEvent event);

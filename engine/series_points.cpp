@@ -48,29 +48,57 @@ void TChartSeries::AddArray(std::span<const double> values) {
   EndUpdate();
 }
 
+bool TChartSeries::AddsInOneBlock(std::span<const double> x) const {
+  // No single add is watched and no point goes anywhere but the end.
+  if (updateCount_ == 0 || OnBeforeAdd || colors_ || !labels_.Empty()) return false;
+  const TChartListOrder order = xValues_->Order();
+  if (order == loNone || x.empty()) return true;
+  double previous = xValues_->Count() > 0 ? xValues_->Last() : x[0];
+  // Branch-free over the whole block: a block is either all in order or added point by point.
+  bool inOrder = true;
+  if (order == loAscending) {
+    for (const double v : x) {
+      inOrder &= v >= previous;
+      previous = v;
+    }
+  } else {
+    for (const double v : x) {
+      inOrder &= v <= previous;
+      previous = v;
+    }
+  }
+  return inOrder;
+}
+
+void TChartSeries::AfterBlock(double x, double y, std::int32_t n) {
+  xValues_->SetTempValue(x);
+  yValues_->SetTempValue(y);
+  for (std::int32_t k = 2; k < valuesList_.Count(); ++k)
+    valuesList_[k]->AppendRepeated(valuesList_[k]->TempValue(), n);
+}
+
 void TChartSeries::AddXYs(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = std::min(x.size(), y.size());
   if (n == 0) return;
-  // One block when no single add is watched and no point goes anywhere but the end.
-  bool block = updateCount_ > 0 && !OnBeforeAdd && !colors_ && labels_.Empty();
-  const TChartListOrder order = xValues_->Order();
-  if (block && order != loNone) {
-    double previous = xValues_->Count() > 0 ? xValues_->Last() : x[0];
-    for (std::size_t i = 0; i < n && block; ++i) {
-      block = order == loAscending ? x[i] >= previous : x[i] <= previous;
-      previous = x[i];
-    }
-  }
-  if (!block) {
+  if (!AddsInOneBlock(x.first(n))) {
     for (std::size_t i = 0; i < n; ++i) AddXY(x[i], y[i]);
     return;
   }
   xValues_->Append(x.first(n));
   yValues_->Append(y.first(n));
-  xValues_->SetTempValue(x[n - 1]);
-  yValues_->SetTempValue(y[n - 1]);
-  for (std::int32_t k = 2; k < valuesList_.Count(); ++k)
-    valuesList_[k]->AppendRepeated(valuesList_[k]->TempValue(), static_cast<std::int32_t>(n));
+  AfterBlock(x[n - 1], y[n - 1], static_cast<std::int32_t>(n));
+}
+
+void TChartSeries::AddXYs(TValueBlock&& x, TValueBlock&& y) {
+  if (x.size() != y.size() || x.empty() || !AddsInOneBlock(x)) {
+    AddXYs(std::span<const double>(x.data(), x.size()), std::span<const double>(y.data(), y.size()));
+    return;
+  }
+  const double lastX = x[x.size() - 1], lastY = y[y.size() - 1];
+  const auto n = static_cast<std::int32_t>(x.size());
+  xValues_->Append(std::move(x));
+  yValues_->Append(std::move(y));
+  AfterBlock(lastX, lastY, n);
 }
 
 void TChartSeries::InsertColor(std::int32_t index, TColor color) {

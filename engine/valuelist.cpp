@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
+#include "core/memory.h"
 #include "core/propbuild.h"
 #include "engine/messages.h"
 #include "engine/series.h"
@@ -89,11 +91,55 @@ TChartValueList::~TChartValueList() {
   std::free(values_);
 }
 
+namespace {
+
+// The array of `values` grown or shrunk to `capacity` values. A large array is backed by huge
+// pages: on first writes, faulting in 4 KiB pages one at a time costs far more than the copy.
+double* Reallocate(double* values, std::size_t capacity) {
+  void* p = std::realloc(values, capacity * sizeof(double));
+  if (p == nullptr) throw std::bad_alloc();
+  AdviseHugePages(p, capacity * sizeof(double));
+  return static_cast<double*>(p);
+}
+
+}  // namespace
+
+TValueBlock::TValueBlock(std::initializer_list<double> values) {
+  reserve(values.size());
+  for (const double v : values) values_[size_++] = v;
+}
+
+TValueBlock::TValueBlock(const TValueBlock& other) {
+  if (other.size_ == 0) return;
+  reserve(other.size_);
+  std::memcpy(values_, other.values_, other.size_ * sizeof(double));
+  size_ = other.size_;
+}
+
+TValueBlock::~TValueBlock() { std::free(values_); }
+
+void TValueBlock::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(double)) throw std::bad_alloc();
+  values_ = Reallocate(values_, capacity);
+  capacity_ = capacity;
+}
+
+void TValueBlock::append(std::span<const double> values) {
+  if (values.empty()) return;
+  if (capacity_ - size_ < values.size()) reserve(std::max(size_ + values.size(), 2 * capacity_));
+  std::memcpy(values_ + size_, values.data(), values.size() * sizeof(double));
+  size_ += values.size();
+}
+
+double* TValueBlock::Release() {
+  size_ = capacity_ = 0;
+  return std::exchange(values_, nullptr);
+}
+
 void TChartValueList::Reserve(std::int32_t capacity) {
   if (capacity <= capacity_) return;
-  void* p = std::realloc(values_, static_cast<std::size_t>(capacity) * sizeof(double));
-  if (p == nullptr) throw std::bad_alloc();
-  values_ = static_cast<double*>(p);
+  values_ = Reallocate(values_, static_cast<std::size_t>(capacity));
   capacity_ = capacity;
 }
 
@@ -118,6 +164,23 @@ void TChartValueList::Append(std::span<const double> values) {
   modified_ = true;
 }
 
+void TChartValueList::Append(TValueBlock&& values) {
+  if (values.empty()) return;
+  if (count_ > 0 || values.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    Append(std::span<const double>(values.data(), values.size()));
+    return;
+  }
+  const auto count = static_cast<std::int32_t>(values.size());
+  // The block may hold more room than a list counts: the list just uses less of it.
+  const auto capacity = static_cast<std::int32_t>(
+      std::min<std::size_t>(values.capacity(), std::numeric_limits<std::int32_t>::max()));
+  std::free(values_);
+  values_ = values.Release();
+  count_ = count;
+  capacity_ = capacity;
+  modified_ = true;
+}
+
 void TChartValueList::AppendRepeated(double value, std::int32_t n) {
   if (n <= 0) return;
   const std::int64_t total = std::int64_t{count_} + n;
@@ -136,9 +199,7 @@ void TChartValueList::Grow() {
     std::int64_t wanted =
         std::min<std::int64_t>(std::int64_t{capacity_} + step, std::numeric_limits<std::int32_t>::max());
     if (wanted <= capacity_) throw std::bad_alloc();
-    void* p = std::realloc(values_, static_cast<std::size_t>(wanted) * sizeof(double));
-    if (p == nullptr) throw std::bad_alloc();
-    values_ = static_cast<double*>(p);
+    values_ = Reallocate(values_, static_cast<std::size_t>(wanted));
     capacity_ = static_cast<std::int32_t>(wanted);
   }
   ++count_;

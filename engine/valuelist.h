@@ -2,11 +2,14 @@
 // with an optional order kept while adding and lazily cached statistics.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/persistent.h"
@@ -45,6 +48,71 @@ using TIndexSwap = TFunctionRef<void(std::int32_t, std::int32_t)>;
 // Sorts the index range l..r in place through compare(a, b) (-1, 0, 1) and swap(a, b).
 // Not stable: entries with equal keys may change their relative order.
 void IndexQuickSort(std::int32_t l, std::int32_t r, TIndexCompare compare, TIndexSwap swap);
+
+// A growable array of values held in the storage of value lists, so that a list can take it
+// over without copying (TChartSeries::AddXYs of blocks). Large blocks grow by remapping pages
+// and are backed by huge pages where the system has them.
+class TValueBlock {
+ public:
+  using value_type = double;
+  using iterator = double*;
+  using const_iterator = const double*;
+
+  TValueBlock() = default;
+  TValueBlock(std::initializer_list<double> values);
+  TValueBlock(const TValueBlock& other);
+  TValueBlock(TValueBlock&& other) noexcept
+      : values_(std::exchange(other.values_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  TValueBlock& operator=(TValueBlock other) noexcept {
+    swap(other);
+    return *this;
+  }
+  ~TValueBlock();
+
+  void swap(TValueBlock& other) noexcept {
+    std::swap(values_, other.values_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::size_t capacity() const { return capacity_; }
+  double* data() { return values_; }
+  const double* data() const { return values_; }
+  double& operator[](std::size_t index) { return values_[index]; }
+  double operator[](std::size_t index) const { return values_[index]; }
+  double front() const { return values_[0]; }
+  double back() const { return values_[size_ - 1]; }
+  double* begin() { return values_; }
+  double* end() { return values_ + size_; }
+  const double* begin() const { return values_; }
+  const double* end() const { return values_ + size_; }
+
+  // Makes room for `capacity` values; throws std::bad_alloc when there is none.
+  void reserve(std::size_t capacity);
+  void push_back(double value) {
+    if (size_ == capacity_) reserve(capacity_ < 16 ? 16 : 2 * capacity_);
+    values_[size_++] = value;
+  }
+  void append(std::span<const double> values);
+  // Frees the values.
+  void clear() { TValueBlock().swap(*this); }
+
+  // Gives up the array (freed with std::free); the block is empty afterwards.
+  double* Release();
+
+  friend bool operator==(const TValueBlock& a, std::span<const double> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  double* values_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 class TChartValueList : public TPersistent {
  public:
@@ -137,6 +205,8 @@ class TChartValueList : public TPersistent {
   // at Count would; or one value n times.
   void Append(std::span<const double> values);
   void AppendRepeated(double value, std::int32_t n);
+  // Takes the values of a block as Append would, without copying them when the list is empty.
+  void Append(TValueBlock&& values);
 
  private:
   void Grow();  // Count += 1, enlarging the array when needed

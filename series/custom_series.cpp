@@ -665,9 +665,20 @@ void TCustomSeries::DrawBatchedLines(TCanvas3D& canvas) {
   TPoint prev;
   TColor prevColor = clNone;
   const std::int32_t n = last - first + 1;
+  // The positions of a chunk of points at a time.
+  constexpr std::int32_t kChunk = 2048;
+  std::int32_t px[kChunk], py[kChunk];
+  std::int32_t chunkFirst = 0, chunkEnd = 0;  // indices whose positions are in px, py
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t i = forward ? first + k : last - k;
-    const TPoint p{horiz->CalcXPosValue(xs[i]), vert->CalcYPosValue(ys[i])};
+    if (i < chunkFirst || i >= chunkEnd) {
+      const std::int32_t m = std::min(kChunk, n - k);
+      chunkFirst = forward ? i : i - m + 1;
+      chunkEnd = chunkFirst + m;
+      horiz->CalcXPosValues({xs + chunkFirst, static_cast<std::size_t>(m)}, px);
+      vert->CalcYPosValues({ys + chunkFirst, static_cast<std::size_t>(m)}, py);
+    }
+    const TPoint p{px[i - chunkFirst], py[i - chunkFirst]};
     const TColor color = plainColor ? seriesColor : PointColor(i);
     if (prevColor == clNone) prev = p;
     const TColor lineColor = colorEachLine_ ? color : seriesColor;

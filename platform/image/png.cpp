@@ -2,6 +2,7 @@
 // simplified read interface, which converts every colour type and reports errors
 // without long jumps through our code.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -35,10 +36,15 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and a long jump is plain data, so the jump skips no destructor.
 bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::Bitmap& bitmap, png_bytep row,
-                int compression, std::int64_t transparentPixel) {
+                int compression, std::int64_t transparentPixel, PngEncoding encoding) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, state, WriteData, FlushData);
-  if (compression >= 0) png_set_compression_level(png, compression > 9 ? 9 : compression);
+  if (encoding == PngEncoding::RunLength) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_strategy(png, Z_RLE);
+  } else if (compression >= 0) {
+    png_set_compression_level(png, compression > 9 ? 9 : compression);
+  }
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()),
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -65,16 +71,16 @@ bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::B
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression,
-                                    std::int64_t transparentPixel) {
+std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression, std::int64_t transparentPixel,
+                                    PngEncoding encoding) {
   if (bitmap.Empty()) throw KivException(FormatMessage(KivMsg_BadPng, {"image", "it has no pixels"}));
   std::vector<std::uint8_t> out;
   std::vector<png_byte> row(static_cast<std::size_t>(bitmap.Width()) * 3);
   WriteState state{&out, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool ok =
-      info != nullptr && EncodeRows(png, info, &state, bitmap, row.data(), compression, transparentPixel);
+  const bool ok = info != nullptr &&
+                  EncodeRows(png, info, &state, bitmap, row.data(), compression, transparentPixel, encoding);
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (!ok) throw KivException(FormatMessage(KivMsg_BadPng, {"image", state.message}));
   return out;

@@ -264,6 +264,50 @@ TEST(AxisScale, LinearMappingBothWays) {
   EXPECT_EQ(CalcYPosValue(h, 0), 100);  // the vertical formula, inverted
 }
 
+// Many values at once map as each one alone, on every kind of scale, odd values included.
+TEST(AxisScale, ManyValuesMapAsOne) {
+  const std::vector<double> values{0,
+                                   0.5,
+                                   1.5,
+                                   2.5,
+                                   -2.5,
+                                   12.5,
+                                   99.99,
+                                   100,
+                                   1e300,
+                                   -1e300,
+                                   1e-9,
+                                   0.125,
+                                   1e15,
+                                   -1e15,
+                                   77.7,
+                                   50,
+                                   49.5,
+                                   std::nan(""),
+                                   std::numeric_limits<double>::infinity()};
+  for (const bool horizontal : {true, false})
+    for (const bool logarithmic : {false, true})
+      for (const bool unclamped : {false, true})
+        for (const bool inverted : {false, true}) {
+          TAxisScale scale = MakeScale(0.01, 100, 100, 501, horizontal);
+          scale.Inverted = inverted;
+          scale.Logarithmic = logarithmic;
+          scale.Unclamped = unclamped;
+          const TValueToPixel convert = SelectValueToPixel(horizontal, logarithmic, false, unclamped);
+          std::vector<std::int32_t> out(values.size());
+          ValuesToPixels(convert, scale, values, out.data());
+          for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(out[i], convert(scale, values[i])) << i;
+        }
+}
+
+TEST(AxisScale, HalfPixelsRoundToEven) {
+  const TAxisScale h = MakeScale(0, 100, 100, 500);  // 4 pixels a unit
+  EXPECT_EQ(h.ValueToPixel(0.125), 100);             // 100.5
+  EXPECT_EQ(h.ValueToPixel(0.375), 102);             // 101.5
+  EXPECT_EQ(h.ValueToPixel(-0.125), 100);            // 99.5
+  EXPECT_EQ(h.ValueToPixel(-0.375), 98);             // 98.5
+}
+
 TEST(AxisScale, RangeZeroMapsToTheCentre) {
   const TAxisScale s = MakeScale(5, 5, 0, 200);
   EXPECT_TRUE(s.RangeZero);

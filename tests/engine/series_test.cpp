@@ -100,34 +100,64 @@ TEST(Series, ExtraListsTakeTheirStagedValue) {
   EXPECT_EQ(Values(s.extra), (std::vector<double>{8, 7}));
 }
 
-// Adding a block of points gives what adding them one by one gives, in one step or not.
+// Adding a block of points gives what adding them one by one gives, in one step or not, from
+// arrays or from blocks of values that an empty series takes over without copying.
 TEST(Series, AddXYsIsAddXYPointByPoint) {
   const struct {
     const char* name;
     std::vector<double> x, y;
-    bool updating, labelled;
+    bool updating, labelled, empty;
+    bool takesTheArray;
   } cases[] = {
-      {"in order, updating", {1, 2, 2, 5}, {10, 20, 30, 40}, true, false},
-      {"out of order", {4, 1, 3}, {40, 10, 30}, true, false},
-      {"not updating", {1, 2}, {10, 20}, false, false},
-      {"with labels", {1, 2}, {10, 20}, true, true},
+      {"in order, updating", {1, 2, 2, 5}, {10, 20, 30, 40}, true, false, false, false},
+      {"out of order", {4, 1, 3}, {40, 10, 30}, true, false, false, false},
+      {"not updating", {1, 2}, {10, 20}, false, false, false, false},
+      {"with labels", {1, 2}, {10, 20}, true, true, false, false},
+      {"empty, in order", {1, 2, 2, 5}, {10, 20, 30, 40}, true, false, true, true},
+      {"empty, out of order", {4, 1, 3}, {40, 10, 30}, true, false, true, false},
+      {"empty, not updating", {1, 2}, {10, 20}, false, false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExtraListSeries one, block;
-    for (ExtraListSeries* s : {&one, &block}) {
+    ExtraListSeries one, block, taken;
+    for (ExtraListSeries* s : {&one, &block, &taken}) {
       s->extra->SetTempValue(9);
-      s->AddXY(0, 0);
+      if (!c.empty) s->AddXY(0, 0);
       if (c.labelled) s->SetPointLabel(0, "first");
       if (c.updating) s->BeginUpdate();
     }
     for (std::size_t i = 0; i < c.x.size(); ++i) one.AddXY(c.x[i], c.y[i]);
     block.AddXYs(c.x, c.y);
-    EXPECT_EQ(Values(block.XValues()), Values(one.XValues()));
-    EXPECT_EQ(Values(block.YValues()), Values(one.YValues()));
-    EXPECT_EQ(Values(block.extra), Values(one.extra));
-    EXPECT_EQ(block.Labels().Count(), one.Labels().Count());
+    TValueBlock xs, ys;
+    for (std::size_t i = 0; i < c.x.size(); ++i) xs.push_back(c.x[i]), ys.push_back(c.y[i]);
+    const double* array = ys.data();
+    taken.AddXYs(std::move(xs), std::move(ys));
+    for (ExtraListSeries* s : {&block, &taken}) {
+      EXPECT_EQ(Values(s->XValues()), Values(one.XValues()));
+      EXPECT_EQ(Values(s->YValues()), Values(one.YValues()));
+      EXPECT_EQ(Values(s->extra), Values(one.extra));
+      EXPECT_EQ(s->Labels().Count(), one.Labels().Count());
+    }
+    // Only an empty, updating series with points in order takes the array itself.
+    EXPECT_EQ(taken.YValues()->Data() == array, c.takesTheArray);
   }
+}
+
+// A block of values grows, copies and compares as an array does.
+TEST(Series, ValueBlockHoldsItsValues) {
+  TValueBlock a{1, 2, 3};
+  for (int i = 0; i < 1000; ++i) a.push_back(i);
+  a.append(std::vector<double>{7, 8});
+  ASSERT_EQ(a.size(), 1005u);
+  EXPECT_EQ(a[1004], 8);
+  const TValueBlock copy = a;
+  EXPECT_TRUE(copy == a);
+  EXPECT_NE(copy.data(), a.data());
+  TValueBlock moved = std::move(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(moved.back(), 8);
+  moved.clear();
+  EXPECT_EQ(moved.capacity(), 0u);
 }
 
 TEST(Series, BeforeAddCanRefuseAndAfterAddSeesTheIndex) {

@@ -52,6 +52,18 @@ TEST(ImageFiles, PngRoundTrip) {
   EXPECT_TRUE(any == original);
 }
 
+TEST(ImageFiles, RunLengthPngRoundTrip) {
+  // Flat runs, as charts have, and a sample of every colour.
+  Bitmap original(64, 48, clWhite);
+  for (int x = 0; x < 64; ++x) original.SetPixel(x, 20, clNavy);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) original.SetPixel(x + 30, y + 30, Sample().GetPixel(x, y));
+  const auto data = EncodePng(original, -1, -1, PngEncoding::RunLength);
+  Bitmap back;
+  DecodePng(data.data(), data.size(), back);
+  EXPECT_TRUE(back == original);
+}
+
 TEST(ImageFiles, BmpRoundTripWithBottomUpPaddedRows) {
   const Bitmap original = Sample();
   const std::string file = OutFile("roundtrip.bmp");
