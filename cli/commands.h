@@ -16,6 +16,9 @@ class TCustomChart;
 namespace kiv::cli {
 
 int RunPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Set by the program just before it ends, never by tests: the chart `kivplot plot` drew is left
+// for the system to take back with the process, rather than taken apart piece by piece.
+extern bool PlotLeavesChartToExit;
 int RunGallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Prints the type library of the object model.
 int RunTypelib(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

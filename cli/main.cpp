@@ -1,6 +1,7 @@
 // kivplot: the command-line program of the chart engine.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -92,7 +93,17 @@ int main(int argc, char** argv) {
   try {
     if (std::strcmp(argv[1], "demo") == 0) return RunDemo(argc, argv);
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (std::strcmp(argv[1], "plot") == 0) return RunPlot(args, std::cout, std::cerr);
+    if (std::strcmp(argv[1], "plot") == 0) {
+#ifndef __SANITIZE_ADDRESS__
+      // The process ends right after the command: the system frees its memory at once.
+      PlotLeavesChartToExit = true;
+#endif
+      const int status = RunPlot(args, std::cout, std::cerr);
+      if (!PlotLeavesChartToExit) return status;
+      std::cout.flush();
+      std::fflush(nullptr);
+      std::_Exit(status);
+    }
     if (std::strcmp(argv[1], "gallery") == 0) return RunGallery(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "typelib") == 0) return RunTypelib(args, std::cout, std::cerr);
     if (std::strcmp(argv[1], "render") == 0) return RunRender(args, std::cout, std::cerr);

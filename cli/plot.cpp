@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -135,9 +136,6 @@ struct PlotOptions {
 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
-// zlib level 3: a quarter faster than the default level 6 on charts, whose flat colours
-// compress well at any level, for files about a quarter larger.
-constexpr int kPngCompression = 3;
 
 // Bad options: the message is the whole story, the usage follows it.
 struct UsageError {
@@ -390,10 +388,9 @@ TChartSeries* NewSeries(PlotKind kind) {
 // the axis, or in stacks 0, so that it adds nothing to the series above. Points of an unsorted
 // X column stay in the file's order (lines join them in that order), instead of each being
 // sorted in. X is the position along the series' own axis of positions: across for
-// horizontal bars. A column without missing values goes in in blocks; `lastUse`: the column
-// (and X, when `lastUseOfX`) is not needed again, so each block's pages are given back as soon
-// as they are copied and the points are never held twice.
-void AddColumn(TChartSeries& series, PlotData& data, std::vector<double>& column, bool sortedX, bool stacked,
+// horizontal bars. A column without missing values goes in as one block that the series takes
+// over, X with it when `lastUseOfX`, so that the points are never copied or held twice.
+void AddColumn(TChartSeries& series, PlotData& data, TValueBlock& column, bool sortedX, bool stacked,
                bool lastUseOfX) {
   const std::size_t rows = column.size();
   const bool vertical = series.VerticalValues();
@@ -401,33 +398,19 @@ void AddColumn(TChartSeries& series, PlotData& data, std::vector<double>& column
   positions.SetDateTime(data.hasX && data.x.dateTime);
   if (!sortedX) positions.SetOrder(loNone);
   series.BeginUpdate();
-  const auto adviseOnce = [&] {
-    // The first points made room for all of them.
-    for (const TChartValueList* list : series.ValuesList())
-      AdviseHugePages(list->Data(), list->CapacityBytes());
-  };
   if (vertical && std::none_of(column.begin(), column.end(), [](double v) { return std::isnan(v); })) {
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    const auto room = static_cast<std::int32_t>(std::min<std::size_t>(rows, kMaxPlotRows));
-    for (TChartValueList* list : series.ValuesList()) list->Reserve(room);
-    std::vector<double> index;
-    for (std::size_t from = 0; from < rows; from += kBlock) {
-      const std::size_t n = std::min(kBlock, rows - from);
-      std::span<const double> xs;
-      if (data.hasX) {
-        xs = std::span<const double>(data.x.values).subspan(from, n);
-      } else {
-        index.resize(n);
-        for (std::size_t k = 0; k < n; ++k) index[k] = static_cast<double>(from + k);
-        xs = index;
-      }
-      series.AddXYs(xs, std::span<const double>(column).subspan(from, n));
-      if (from == 0) adviseOnce();
-      ReleasePages(column.data() + from, n * sizeof(double));
-      if (data.hasX && lastUseOfX) ReleasePages(data.x.values.data() + from, n * sizeof(double));
+    TValueBlock xs;
+    if (!data.hasX) {
+      xs.reserve(rows);
+      for (std::size_t r = 0; r < rows; ++r) xs.push_back(static_cast<double>(r));
+    } else if (lastUseOfX) {
+      xs = std::move(data.x.values);
+    } else {
+      xs = data.x.values;
     }
-    std::vector<double>().swap(column);
-    if (lastUseOfX) std::vector<double>().swap(data.x.values);
+    series.AddXYs(std::move(xs), std::move(column));
+    column.clear();
+    if (lastUseOfX) data.x.values.clear();
     series.EndUpdate();
     return;
   }
@@ -448,7 +431,6 @@ void AddColumn(TChartSeries& series, PlotData& data, std::vector<double>& column
       const double held = stacked ? 0 : last;
       vertical ? series.AddNullXY(x, held, noLabel) : series.AddNullXY(held, x, noLabel);
     }
-    if (r == 0) adviseOnce();
   }
   series.EndUpdate();
 }
@@ -510,7 +492,7 @@ void Style(TChartSeries& series, const PlotOptions& o, std::size_t rows, std::si
 }
 
 // Refuses a logarithmic axis over values that are not above zero, naming the column.
-void CheckLogValues(const std::vector<double>& values, const std::string& column, const char* option) {
+void CheckLogValues(std::span<const double> values, const std::string& column, const char* option) {
   for (const double v : values)
     if (std::isfinite(v) && v <= 0)
       throw KivException(std::string(option) + " needs values above zero, and " + column + " has " +
@@ -521,7 +503,7 @@ void CheckLogValues(const std::vector<double>& values, const std::string& column
 // for them one by one), while other axes keep their own labels.
 class DateAxes {
  public:
-  void Add(TChartAxis& axis, const std::vector<double>& values, int pixels) {
+  void Add(TChartAxis& axis, std::span<const double> values, int pixels) {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     bool wholeDays = true;
@@ -611,8 +593,10 @@ void PlaceLegend(TCustomChart& chart, const PlotOptions& o, const std::vector<st
 // Rows listed newest first, or in any descending order of X, turn around so that they are drawn
 // in ascending order, as the axis runs.
 void AscendingRows(PlotData& data) {
-  std::vector<double>& x = data.x.values;
-  if (!data.hasX || x.size() < 2 || !(x.front() > x.back()) || !std::is_sorted(x.rbegin(), x.rend())) return;
+  TValueBlock& x = data.x.values;
+  if (!data.hasX || x.size() < 2 || !(x.front() > x.back()) ||
+      !std::is_sorted(x.begin(), x.end(), std::greater<>()))
+    return;
   std::reverse(x.begin(), x.end());
   for (PlotColumn& column : data.y) std::reverse(column.values.begin(), column.values.end());
 }
@@ -702,17 +686,20 @@ void BuildChart(const PlotOptions& o, PlotData& data, TChart& chart) {
 }
 
 void Draw(const PlotOptions& o, PlotData& data, TKivExportFormat* format, std::ostream& out) {
-  TChart chart;
+  auto owned = std::make_unique<TChart>();
+  TChart& chart = *owned;
   BuildChart(o, data, chart);
   if (!o.save.empty()) SaveChartFile(chart, o.save, true);
   if (format != nullptr) {
     WriteOutput(o.output, EncodePicture(chart, *format, o.width, o.height), out);
-    return;
+  } else {
+    // Straight into the chart window's own picture, without an off-screen copy.
+    chart.SetBufferedDisplay(false);
+    chart.Draw(chart.Window().Canvas(), {0, 0, o.width, o.height});
+    WriteOutput(o.output, image::EncodePng(chart.Window().Surface(), -1, -1, image::PngEncoding::RunLength),
+                out);
   }
-  // Straight into the chart window's own picture, without an off-screen copy.
-  chart.SetBufferedDisplay(false);
-  chart.Draw(chart.Window().Canvas(), {0, 0, o.width, o.height});
-  WriteOutput(o.output, image::EncodePng(chart.Window().Surface(), kPngCompression), out);
+  if (PlotLeavesChartToExit) static_cast<void>(owned.release());
 }
 
 // Not enough memory to draw: a message that says how much was asked.
@@ -734,6 +721,8 @@ void Plot(const PlotOptions& o, std::ostream& out) {
 }
 
 }  // namespace
+
+bool PlotLeavesChartToExit = false;
 
 std::unique_ptr<TChart> BuildPlotChart(const std::vector<std::string>& args) {
   PlotOptions options;

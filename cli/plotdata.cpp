@@ -1,7 +1,6 @@
 #include "cli/plotdata.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +16,13 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "cli/plotdateforms.h"
+#include "cli/plotnumber.h"
 #include "core/exceptions.h"
+#include "core/memory.h"
 #include "engine/datetime.h"
 
 namespace kiv::cli {
@@ -60,7 +63,7 @@ const char* ScanNumber(const char* p, const char* end, double& value, std::errc&
       return p;
     }
   }
-  const auto result = std::from_chars(p, end, value);
+  const auto result = ReadDouble(p, end, value);
   ec = result.ec;
   return result.ptr;
 }
@@ -314,12 +317,17 @@ class ColumnReader {
       return;
     }
     const char* const text = buffer_.get();
+    const std::uint64_t base = bytes_ - filled_;  // where the buffer starts in the text
     std::size_t begin = begin_;
     for (;;) {
       const void* newline = std::memchr(text + begin, newline_, filled_ - begin);
       if (newline == nullptr) break;
       const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - text);
-      Line(std::string_view(text + begin, end - begin));
+      if (ahead_) {
+        if (!AheadLine(std::string_view(text + begin, end - begin), base + end + 1)) return;
+      } else {
+        Line(std::string_view(text + begin, end - begin));
+      }
       begin = end + 1;
     }
     // The unfinished line moves to the front.
@@ -329,6 +337,69 @@ class ColumnReader {
     begin_ = 0;
     CheckLength();
     if (!reserved_) Reserve();
+  }
+
+  // ---- Reading ahead: a second reader takes the rows of a later part of the text at the same
+  // time, as far as they are plain rows of numbers, and this one appends them (Join).
+
+  // True when the rows from the next line start on can be read by a second reader: the columns
+  // are known and hold numbers, lines end with '\n', and no quoted field is open.
+  bool CanReadAhead() const {
+    return width_ > 0 && newline_ == '\n' && pending_.empty() && filled_ == begin_ &&
+           std::all_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::Number; });
+  }
+
+  // A reader set up as this one for the text from a line start on, `expectedBytes` long.
+  ColumnReader Ahead(std::uint64_t expectedBytes) const {
+    ColumnReader ahead(source_, options_, expectedBytes);
+    ahead.ahead_ = true;
+    ahead.started_ = true;
+    ahead.newline_ = '\n';
+    ahead.sep_ = sep_;
+    ahead.width_ = width_;
+    ahead.names_ = names_;
+    ahead.hasX_ = hasX_;
+    ahead.slots_ = slots_;
+    ahead.kinds_ = kinds_;
+    ahead.dateForms_ = dateForms_;
+    ahead.row_ = row_;
+    for (const PlotColumn& column : columns_)
+      ahead.columns_.push_back({column.name, column.number, false, {}});
+    return ahead;
+  }
+
+  // Bytes of the text, from its start, whose lines a reader ahead took; the rest is left to the
+  // reader it joins.
+  std::uint64_t Taken() const { return taken_; }
+  bool Stopped() const { return stopped_; }
+
+  // The last line of a reader ahead, when the text ends without a line end.
+  void FinishAhead() {
+    if (!stopped_ && filled_ > begin_)
+      AheadLine(std::string_view(buffer_.get() + begin_, filled_ - begin_), bytes_);
+  }
+
+  // Appends the rows of the reader ahead, which started where this one is now; the pages of
+  // its values are given back as they are copied, so that they are never held twice. False
+  // when its rows cannot follow: a quoted field is open here, or there would be too many rows.
+  bool Join(ColumnReader& ahead) {
+    if (!CanReadAhead() || rows_ + ahead.rows_ > kMaxPlotRows) return false;
+    constexpr std::size_t kChunk = std::size_t{1} << 18;  // values
+    for (std::size_t s = 0; s < columns_.size(); ++s) {
+      TValueBlock& to = columns_[s].values;
+      TValueBlock& from = ahead.columns_[s].values;
+      to.reserve(to.size() + from.size());
+      for (std::size_t at = 0; at < from.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, from.size() - at);
+        to.append(std::span<const double>(from.data() + at, n));
+        ReleasePages(from.data() + at, n * sizeof(double));
+      }
+      from.clear();
+    }
+    rows_ += ahead.rows_;
+    lineNo_ += ahead.lineNo_;
+    bytes_ += ahead.taken_;
+    return true;
   }
 
   PlotData Finish() {
@@ -422,10 +493,24 @@ class ColumnReader {
     const std::uint64_t most = left / width_ + 1;
     const auto rows =
         static_cast<std::size_t>(std::min({estimate, most, std::uint64_t{kMaxPlotRows}})) + rows_;
-    for (auto& column : columns_) {
-      column.values.reserve(rows);
-      AdviseHugePages(column.values.data(), rows * sizeof(double));
+    for (auto& column : columns_) column.values.reserve(rows);
+  }
+
+  // A line of a reader ahead, which ends at `end` in its text: taken when it is a plain row of
+  // numbers, a blank line or a comment; otherwise the reader stops before it.
+  bool AheadLine(std::string_view line, std::uint64_t end) {
+    if (stopped_) return false;
+    const std::string_view bare = Trim(line);
+    if (!bare.empty() && bare.front() != '#') {
+      if (rows_ == kMaxPlotRows || !ScanRow(sep_ == '\t' ? TrimSpaces(line) : bare)) {
+        stopped_ = true;
+        return false;
+      }
+      StoreRow(0);
     }
+    ++lineNo_;
+    taken_ = end;
+    return true;
   }
 
   void Line(std::string_view line) {
@@ -754,6 +839,11 @@ class ColumnReader {
   std::vector<std::uint32_t> dateForms_;  // per column of dates: the forms it may still be in
   std::vector<double> row_;
   std::size_t rows_ = 0;
+
+  // A reader ahead: the lines it took, and whether it stopped before one.
+  bool ahead_ = false;
+  bool stopped_ = false;
+  std::uint64_t taken_ = 0;
 };
 
 // Out of memory while reading: a message naming the text.
@@ -786,7 +876,48 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, const P
   });
 }
 
-PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options) {
+namespace {
+
+// Where a second reader can start on a file of `size` bytes: the line start after its middle;
+// 0 when the file is smaller than `splitBytes`, has one core to run on, or no line ends there.
+std::uint64_t SplitPoint(int fd, std::uint64_t size, std::uint64_t splitBytes) {
+  if (size < splitBytes || size < 2 || std::thread::hardware_concurrency() < 2) return 0;
+  char window[4096];
+  const std::uint64_t middle = size / 2;
+  const ssize_t n = ::pread(fd, window, sizeof window, static_cast<off_t>(middle));
+  if (n <= 0) return 0;
+  const void* newline = std::memchr(window, '\n', static_cast<std::size_t>(n));
+  if (newline == nullptr) return 0;
+  return middle + static_cast<std::uint64_t>(static_cast<const char*>(newline) - window) + 1;
+}
+
+// The second reader's work: the file from `from` to `to`, until it stops, fails or is asked to.
+void ReadAhead(std::stop_token stop, ColumnReader& ahead, int fd, std::uint64_t from,
+               std::uint64_t to) noexcept {
+  try {
+    std::uint64_t at = from;
+    while (at < to) {
+      if (ahead.Stopped() || stop.stop_requested()) return;
+      auto [room, size] = ahead.Room();
+      size = static_cast<std::size_t>(std::min<std::uint64_t>(size, to - at));
+      const ssize_t n = ::pread(fd, room, size, static_cast<off_t>(at));
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      at += static_cast<std::uint64_t>(n);
+      ahead.Commit(static_cast<std::size_t>(n));
+    }
+    ahead.FinishAhead();
+  } catch (...) {
+    // What it took stands; the first reader goes on from there and reports any error.
+  }
+}
+
+}  // namespace
+
+PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options, std::uint64_t splitBytes) {
   const bool standardInput = path == "-";
   const std::string source = standardInput ? "standard input" : path;
   const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -804,45 +935,52 @@ PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options) {
   const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
   const std::uint64_t limit = sized ? static_cast<std::uint64_t>(info.st_size) : kMaxPlotStreamBytes + 1;
   if (sized) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // A large file is read from its start and from its middle at once, on two cores.
+  const std::uint64_t split = sized && !standardInput ? SplitPoint(fd, limit, splitBytes) : 0;
 
   return Reading(source, [&] {
     ColumnReader reader(source, options, sized ? limit : 0);
+    std::optional<ColumnReader> ahead;
+    std::jthread second;  // asked to stop and joined before `ahead` goes, on errors too
     std::uint64_t total = 0;
-    while (total < limit) {
-      auto [room, size] = reader.Room();
-      size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - total));
-      const ssize_t n = ::read(fd, room, size);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw KivException("cannot read " + source + ": " + std::strerror(errno));
+    const auto readUpTo = [&](std::uint64_t end) {
+      while (total < end) {
+        auto [room, size] = reader.Room();
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - total));
+        const ssize_t n = ::read(fd, room, size);
+        if (n == 0) break;
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          throw KivException("cannot read " + source + ": " + std::strerror(errno));
+        }
+        total += static_cast<std::uint64_t>(n);
+        if (!sized && total > kMaxPlotStreamBytes)
+          throw KivException(source + ": more than " + std::to_string(kMaxPlotStreamBytes >> 20) +
+                             " MiB of text; save it to a file first");
+        reader.Commit(static_cast<std::size_t>(n));
+        if (split > 0 && !ahead && reader.CanReadAhead()) {
+          ahead.emplace(reader.Ahead(limit - split));
+          try {
+            second = std::jthread(ReadAhead, std::ref(*ahead), fd, split, limit);
+          } catch (const std::system_error&) {
+            ahead.reset();  // no thread: one reader does it all
+          }
+        }
       }
-      total += static_cast<std::uint64_t>(n);
-      if (!sized && total > kMaxPlotStreamBytes)
-        throw KivException(source + ": more than " + std::to_string(kMaxPlotStreamBytes >> 20) +
-                           " MiB of text; save it to a file first");
-      reader.Commit(static_cast<std::size_t>(n));
+    };
+    readUpTo(split > 0 ? split : limit);
+    if (second.joinable()) {
+      second.join();
+      if (total == split && reader.Join(*ahead)) {
+        total = split + ahead->Taken();
+        if (::lseek(fd, static_cast<off_t>(total), SEEK_SET) < 0)
+          throw KivException("cannot read " + source + ": " + std::strerror(errno));
+      }
+      ahead.reset();
     }
+    readUpTo(limit);
     return reader.Finish();
   });
-}
-
-void AdviseHugePages(const void* block, std::size_t bytes) {
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  if (block == nullptr || bytes < 2 * kHuge) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-void ReleasePages(const void* block, std::size_t bytes) {
-  constexpr std::uintptr_t kPage = 4096;
-  if (block == nullptr) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 }  // namespace kiv::cli

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/valuelist.h"
+
 namespace kiv::cli {
 
 // Which columns to draw, and how the file writes its numbers.
@@ -31,7 +33,7 @@ struct PlotColumn {
   std::string name;  // from the header line; empty without one
   int number = 0;    // its place in the file, from 1
   bool dateTime = false;
-  std::vector<double> values;
+  TValueBlock values;
 };
 
 // The columns to draw: an optional X column and one or more Y columns of equal length.
@@ -61,19 +63,14 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, const P
 // Reads and parses a file ("-" is standard input) piece by piece through a bounded buffer:
 // a file that changes while it is read gives what was read. Text from pipes and devices is
 // bounded; a missing or unreadable file, and running out of memory, get a clear error.
-PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options = {});
+// A regular file of at least `splitBytes` is read from its start and its middle at once, on
+// two cores, with the same result.
+inline constexpr std::uint64_t kPlotSplitBytes = std::uint64_t{4} << 20;
+PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options = {},
+                      std::uint64_t splitBytes = kPlotSplitBytes);
 
 // A field as a message shows it: quoted, at most about 60 bytes, control characters and bytes
 // that are not UTF-8 escaped.
 std::string ShowField(std::string_view field);
-
-// Asks the system to back a large block that is about to be written with huge pages, which
-// saves most of the page faults of its first writes. Small blocks, and systems without the
-// feature, are left alone.
-void AdviseHugePages(const void* block, std::size_t bytes);
-
-// Gives the whole pages within a block back to the system: they read as zeros afterwards.
-// For values copied elsewhere that will not be read again, so that they are not held twice.
-void ReleasePages(const void* block, std::size_t bytes);
 
 }  // namespace kiv::cli

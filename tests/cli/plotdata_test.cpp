@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -348,6 +349,77 @@ TEST(PlotData, FileTruncatedWhileRead) {
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
     }
     cutter.join();
+  }
+  std::filesystem::remove(path);
+}
+
+namespace {
+
+// Every column of two tables alike, values to the bit (missing ones too).
+void ExpectSameTable(const PlotData& a, const PlotData& b) {
+  ASSERT_EQ(a.hasX, b.hasX);
+  ASSERT_EQ(a.y.size(), b.y.size());
+  std::vector<std::pair<const PlotColumn*, const PlotColumn*>> pairs;
+  if (a.hasX) pairs.emplace_back(&a.x, &b.x);
+  for (std::size_t c = 0; c < a.y.size(); ++c) pairs.emplace_back(&a.y[c], &b.y[c]);
+  for (const auto& [p, q] : pairs) {
+    EXPECT_EQ(p->name, q->name);
+    EXPECT_EQ(p->number, q->number);
+    EXPECT_EQ(p->dateTime, q->dateTime);
+    ASSERT_EQ(p->values.size(), q->values.size());
+    EXPECT_EQ(std::memcmp(p->values.data(), q->values.data(), p->values.size() * sizeof(double)), 0);
+  }
+}
+
+}  // namespace
+
+// A file read from its start and its middle at once gives the table, or the error, that one
+// reader gives: whatever the second half holds, and wherever the middle falls.
+TEST(PlotData, TwoReadersGiveTheSameTable) {
+  std::string many = "x,y\n", quotedMiddle = "x,y,note\n";
+  for (int i = 0; i < 60000; ++i) {
+    many += std::to_string(i) + "," + std::to_string(i * 0.25) + "\n";
+    // Rows of numbers inside a quoted note that spans the middle of the file.
+    quotedMiddle += std::to_string(i) + ",1," + (i == 29000 ? "\"a" : i == 31000 ? "b\"" : "") + "\n";
+  }
+  const struct {
+    std::string text;
+    PlotReadOptions options;
+  } cases[] = {
+      {"1 2\n2 3\n3 4\n4 5\n5 6\n6 7\n", {}},
+      {"x,y\n1,2\n2,3\n# note\n\n3,4\n4,5\n", {}},
+      {"1,2\n2,3\n3,4\n4,\n5,nan\n6,7\n", {}},    // missing values in the second half
+      {"1,2\n2,3\n3,\"4\"\n4,5\n", {}},           // quotes in the second half
+      {"1,2\n2,3\n3,4\n4,5\nfive,6\n6,7\n", {}},  // an error in the second half
+      {"1,2\n2,3\n3,4\n4,5\n5,6,7\n", {}},        // a wrong count
+      {"1,2\r\n2,3\r\n3,4\r\n4,5\r\n", {}},
+      {"1,2\r2,3\r3,4\r4,5\r5,6\r", {}},
+      {"1\t2\t\n2\t3\t\n3\t4\n4\t5\t\n", {}},  // tabs at line ends
+      {"1 2\n2 3\n3 4\n4 5", {}},              // no line end at the end
+      {"2024-01-01,1\n2024-01-02,2\n2024-01-03,3\n2024-01-04,4\n", {}},
+      {"1,2\n2,3\n3,4\n4,5\n\x01,6\n", {}},
+      {std::string("1,2\n2,3\n3,4\n4,5\n5,\0\n", 21), {}},  // a NUL byte
+      {many, {}},
+      {quotedMiddle, {.yColumns = {"y"}}},
+  };
+  const auto path = std::filesystem::temp_directory_path() / ("plotdata-two-" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::string oneError, twoError;
+    PlotData one, two;
+    try {
+      one = ParsePlotData(c.text, path.string(), c.options);
+    } catch (const KivException& e) {
+      oneError = e.what();
+    }
+    try {
+      two = ReadPlotData(path.string(), c.options, 1);
+    } catch (const KivException& e) {
+      twoError = e.what();
+    }
+    EXPECT_EQ(twoError, oneError);
+    if (oneError.empty()) ExpectSameTable(two, one);
   }
   std::filesystem::remove(path);
 }
