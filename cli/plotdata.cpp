@@ -342,10 +342,10 @@ class ColumnReader {
   // ---- Reading ahead: a second reader takes the rows of a later part of the text at the same
   // time, as far as they are plain rows of numbers, and this one appends them (Join).
 
-  // True when the rows from the next line start on can be read by a second reader: the columns
+  // True when the rows of a later part of the text can be read by a second reader: the columns
   // are known and hold numbers, lines end with '\n', and no quoted field is open.
   bool CanReadAhead() const {
-    return width_ > 0 && newline_ == '\n' && pending_.empty() && filled_ == begin_ &&
+    return width_ > 0 && newline_ == '\n' && pending_.empty() &&
            std::all_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::Number; });
   }
 
@@ -381,9 +381,10 @@ class ColumnReader {
 
   // Appends the rows of the reader ahead, which started where this one is now; the pages of
   // its values are given back as they are copied, so that they are never held twice. False
-  // when its rows cannot follow: a quoted field is open here, or there would be too many rows.
+  // when its rows cannot follow: a line or a quoted field is open here, or there would be too
+  // many rows.
   bool Join(ColumnReader& ahead) {
-    if (!CanReadAhead() || rows_ + ahead.rows_ > kMaxPlotRows) return false;
+    if (!CanReadAhead() || filled_ != begin_ || rows_ + ahead.rows_ > kMaxPlotRows) return false;
     constexpr std::size_t kChunk = std::size_t{1} << 18;  // values
     for (std::size_t s = 0; s < columns_.size(); ++s) {
       TValueBlock& to = columns_[s].values;
