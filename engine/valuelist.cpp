@@ -93,13 +93,21 @@ TChartValueList::~TChartValueList() {
 
 namespace {
 
-// The array of `values` grown or shrunk to `capacity` values. A large array is backed by huge
-// pages: on first writes, faulting in 4 KiB pages one at a time costs far more than the copy.
-double* Reallocate(double* values, std::size_t capacity) {
-  void* p = std::realloc(values, capacity * sizeof(double));
-  if (p == nullptr) throw std::bad_alloc();
-  AdviseHugePages(p, capacity * sizeof(double));
-  return static_cast<double*>(p);
+// The array of `values`, of which the first `used` are kept, grown to `capacity` values. A
+// small array grows in place where it can; a large one moves to a block backed by huge pages,
+// as on first writes faulting in 4 KiB pages one at a time costs far more than the copy.
+double* Reallocate(double* values, std::size_t used, std::size_t capacity) {
+  constexpr std::size_t kLarge = std::size_t{4} << 20;
+  const std::size_t bytes = capacity * sizeof(double);
+  if (bytes < kLarge) {
+    void* p = std::realloc(values, bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<double*>(p);
+  }
+  auto* p = static_cast<double*>(AllocateBlock(bytes));
+  if (used > 0) std::memcpy(p, values, used * sizeof(double));
+  std::free(values);
+  return p;
 }
 
 }  // namespace
@@ -121,7 +129,7 @@ TValueBlock::~TValueBlock() { std::free(values_); }
 void TValueBlock::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
   if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(double)) throw std::bad_alloc();
-  values_ = Reallocate(values_, capacity);
+  values_ = Reallocate(values_, size_, capacity);
   capacity_ = capacity;
 }
 
@@ -139,7 +147,7 @@ double* TValueBlock::Release() {
 
 void TChartValueList::Reserve(std::int32_t capacity) {
   if (capacity <= capacity_) return;
-  values_ = Reallocate(values_, static_cast<std::size_t>(capacity));
+  values_ = Reallocate(values_, static_cast<std::size_t>(count_), static_cast<std::size_t>(capacity));
   capacity_ = capacity;
 }
 
@@ -193,13 +201,12 @@ void TChartValueList::AppendRepeated(double value, std::int32_t n) {
 
 void TChartValueList::Grow() {
   if (count_ == capacity_) {
-    // Geometric growth (never by less than the growth step) keeps appending amortised O(1);
-    // large blocks are usually moved by remapping pages rather than by copying.
+    // Geometric growth (never by less than the growth step) keeps appending amortised O(1).
     std::int64_t step = std::max<std::int64_t>({ValueListGrowthStep, capacity_, 1});
     std::int64_t wanted =
         std::min<std::int64_t>(std::int64_t{capacity_} + step, std::numeric_limits<std::int32_t>::max());
     if (wanted <= capacity_) throw std::bad_alloc();
-    values_ = Reallocate(values_, static_cast<std::size_t>(wanted));
+    values_ = Reallocate(values_, static_cast<std::size_t>(count_), static_cast<std::size_t>(wanted));
     capacity_ = static_cast<std::int32_t>(wanted);
   }
   ++count_;

@@ -50,8 +50,8 @@ using TIndexSwap = TFunctionRef<void(std::int32_t, std::int32_t)>;
 void IndexQuickSort(std::int32_t l, std::int32_t r, TIndexCompare compare, TIndexSwap swap);
 
 // A growable array of values held in the storage of value lists, so that a list can take it
-// over without copying (TChartSeries::AddXYs of blocks). Large blocks grow by remapping pages
-// and are backed by huge pages where the system has them.
+// over without copying (TChartSeries::AddXYs of blocks). Blocks of 4 MiB or more are backed
+// by huge pages where the system has them.
 class TValueBlock {
  public:
   using value_type = double;
