@@ -95,6 +95,9 @@ run_case() {
 }
 
 TABLE=$WORK/table.md
+# How busy the machine was: its load average (1 minute) before and after the run.
+LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
+STARTED=$(date -u '+%Y-%m-%d %H:%M UTC')
 {
   echo "| case | program | time (median) | peak memory | kivplot's time share | kivplot's memory share |"
   echo "|---|---|---|---|---|---|"
@@ -103,15 +106,18 @@ TABLE=$WORK/table.md
   run_case tiny line "$WORK/tiny.txt"
   run_case scatter-1M point "$WORK/cloud1m.txt"
 } > "$TABLE"
+LOAD_AFTER=$(cut -d' ' -f1 /proc/loadavg)
+CONTEXT="Medians of $ROUNDS rounds, the programs in turn, taken $STARTED on $(nproc) cores; the load average was $LOAD_BEFORE before the run and $LOAD_AFTER after it (the run itself adds about 1)."
+echo "$CONTEXT"
 cat "$TABLE"
 
 if [ "$WRITE" = 1 ]; then
-  $PYTHON - "$TABLE" bench/README.md "$ROUNDS" <<'PY'
+  $PYTHON - "$TABLE" bench/README.md "$CONTEXT" <<'PY'
 import sys
-table, readme, rounds = open(sys.argv[1]).read(), sys.argv[2], sys.argv[3]
+table, readme, context = open(sys.argv[1]).read(), sys.argv[2], sys.argv[3]
 text = open(readme).read()
 start, end = "<!-- plot-table -->", "<!-- /plot-table -->"
-block = f"{start}\nMedians of {rounds} rounds, the programs in turn:\n\n{table}{end}"
+block = f"{start}\n{context}\n\n{table}{end}"
 a, b = text.find(start), text.find(end)
 text = text[:a] + block + text[b + len(end):] if a >= 0 and b > a else text + "\n" + block + "\n"
 open(readme, "w").write(text)
