@@ -16,6 +16,7 @@ TModalResult DefaultAnswer(DialogRequest& request) {
       return mrNo;
     case DialogKind::Input:
     case DialogKind::Named:
+    case DialogKind::SaveFile:
       return mrCancel;
   }
   return mrCancel;

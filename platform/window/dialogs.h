@@ -25,7 +25,9 @@ enum TModalResult : int {
   mrNo = 7
 };
 
-enum class DialogKind { Information, Warning, Error, Confirmation, Input, Named };
+// SaveFile: a file-save dialog; Value holds the file name in and out, Filter the file types
+// ("Text files (*.txt)|*.txt|..."), FilterIndex the chosen type (1-based) in and out.
+enum class DialogKind { Information, Warning, Error, Confirmation, Input, Named, SaveFile };
 
 struct DialogRequest {
   DialogKind Kind = DialogKind::Information;
@@ -34,6 +36,9 @@ struct DialogRequest {
   std::string Text;
   std::string Value;               // the edited value of an Input request, in and out
   TPersistent* Subject = nullptr;  // the object a named dialog works on, if any
+  std::string Filter;              // a SaveFile request's file types
+  int FilterIndex = 1;
+  std::string DefaultExtension;  // added by a SaveFile dialog to a name without one
 };
 
 using DialogHandler = std::function<TModalResult(DialogRequest& request)>;
