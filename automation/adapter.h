@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,7 +25,9 @@ namespace kiv {
 class TComponent;
 class TCustomChart;
 class TKivCustomTool;
+class TKivExportFormat;
 class TKivFunction;
+class TSeriesData;
 }  // namespace kiv
 
 namespace kiv::automation {
@@ -40,6 +43,16 @@ class IAutomationHost : public com::IUnknown {
   virtual void FunctionCreated(TKivFunction& /*function*/) {}
   // A tool was added through the object model: the control connects its events.
   virtual void ToolCreated(TKivCustomTool& /*tool*/) {}
+  // The control's exporters: one object per class, made on the first request for its class
+  // name and kept for the control's life, so that settings made through one adapter hold for
+  // the next; each request points it at the hosted chart again. Raise "Class %s not found" for
+  // a class the library does not have.
+  virtual TKivExportFormat& ImageExporter(std::string_view className) = 0;
+  virtual TSeriesData& DataExporter(std::string_view className) = 0;
+  // Loads into the hosted chart through load, which raises on failure: the control keeps its
+  // place and size, tells its container that its properties changed and connects its events to
+  // the series and tools the chart then has, whether load succeeded or not.
+  virtual void LoadHostChart(const std::function<void(TCustomChart&)>& load) = 0;
 
  protected:
   ~IAutomationHost() = default;

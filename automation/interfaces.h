@@ -31,6 +31,7 @@ std::span<const TInterfaceDef* const> SeriesInterfaces();      // if_series.cpp
 std::span<const TInterfaceDef* const> SeriesKindInterfaces();  // if_series_types.cpp
 std::span<const TInterfaceDef* const> FunctionInterfaces();    // if_functions.cpp
 std::span<const TInterfaceDef* const> ToolInterfaces();        // if_tools.cpp
+std::span<const TInterfaceDef* const> ExchangeInterfaces();    // if_exchange.cpp
 std::span<const TClassInterface> ClassInterfaces();            // typelib.cpp
 
 }  // namespace kiv::automation

@@ -14,5 +14,10 @@ extern std::string KivMsg_NotAnAdapter;          // "The object is not one of th
 extern std::string KivMsg_DataSourceNotSeries;   // "Kivplot DataSource is not a Series or RecordSet"
 extern std::string KivMsg_DatabaseNotAvailable;  // "Database queries are not available in this library"
 extern std::string KivMsg_NotAvailableForClass;  // "%s is not available for series of class %s"
+// Export and import.
+extern std::string KivMsg_CannotEmail;            // "Can not email Kivplot. Mapi Error: %d"
+extern std::string KivMsg_NoMailCommand;          // "Can not email Kivplot. No mail command is set (%s)"
+extern std::string KivMsg_URLImportNotAvailable;  // "Loading charts from web addresses is not available"
+extern std::string KivMsg_NotAByteArray;          // "The stream is not an array of bytes"
 
 }  // namespace kiv::automation

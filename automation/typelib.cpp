@@ -324,8 +324,9 @@ void BuildAll() {
       coclass("SeriesTextSource", "ISeriesTextSource", nullptr),
       coclass("CrossTabSource", "ICrossTabSource", nullptr),
   };
-  for (const auto& list : {AttributeInterfaces(), ChartInterfaces(), SeriesInterfaces(),
-                           SeriesKindInterfaces(), FunctionInterfaces(), ToolInterfaces()})
+  for (const auto& list :
+       {AttributeInterfaces(), ChartInterfaces(), SeriesInterfaces(), SeriesKindInterfaces(),
+        FunctionInterfaces(), ToolInterfaces(), ExchangeInterfaces()})
     for (const TInterfaceDef* def : list) AddDefinition(def);
   for (const TInterfaceDef* def : L.extra) AddDefinition(def);
   for (const TInterfaceDef* def : L.defs) Ensure(def->Name);

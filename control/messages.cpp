@@ -3,7 +3,6 @@
 namespace kiv {
 
 std::string KivMsg_CannotImport = "Cannot import Kivplot from %s";
-std::string KivMsg_ImportNotAvailable = "Loading charts is not available yet";
 std::string KivMsg_DefaultTitle = "Kivplot";
 std::string KivMsg_DefaultImportFile = "Kivplot.kiv";
 std::string KivMsg_HelpFile = "KivplotX6.hlp";

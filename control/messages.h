@@ -6,13 +6,12 @@
 
 namespace kiv {
 
-extern std::string KivMsg_CannotImport;        // "Cannot import Kivplot from %s"
-extern std::string KivMsg_ImportNotAvailable;  // "Loading charts is not available yet"
-extern std::string KivMsg_DefaultTitle;        // "Kivplot"
-extern std::string KivMsg_DefaultImportFile;   // "Kivplot.kiv"
-extern std::string KivMsg_HelpFile;            // "KivplotX6.hlp"
-extern std::string KivMsg_AboutCaption;        // "About Kivplot"
-extern std::string KivMsg_AboutText;           // "Kivplot chart control, version 6"
+extern std::string KivMsg_CannotImport;       // "Cannot import Kivplot from %s"
+extern std::string KivMsg_DefaultTitle;       // "Kivplot"
+extern std::string KivMsg_DefaultImportFile;  // "Kivplot.kiv"
+extern std::string KivMsg_HelpFile;           // "KivplotX6.hlp"
+extern std::string KivMsg_AboutCaption;       // "About Kivplot"
+extern std::string KivMsg_AboutText;          // "Kivplot chart control, version 6"
 
 extern std::string KivMsg_ErrorLoading;    // "Error loading Kivplot: "
 extern std::string KivMsg_WishToContinue;  // "Do you wish to continue?"

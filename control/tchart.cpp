@@ -10,6 +10,8 @@
 #include "control/register_all.h"
 #include "control/tchart_dispatch.h"
 #include "core/exceptions.h"
+#include "exchange/export_data.h"
+#include "exchange/export_format.h"
 #include "panel/chartlink.h"
 #include "platform/com/guarded.h"
 #include "platform/gdi/bitmap.h"
@@ -119,6 +121,8 @@ TTChart::TTChart() {
 }
 
 TTChart::~TTChart() {
+  imageExporters_.clear();
+  dataExporters_.clear();
   timer_.reset();
   chart_.reset();
 }
@@ -430,9 +434,16 @@ void TTChart::Import() {
   if (win::ShowDialog(r) != win::mrOk) return;
   const std::string& source = r.Value;
   try {
-    if (!ImportLoader()) throw ChartException(KivMsg_ImportNotAvailable);
-    ImportLoader()(*chart_, source, IsWebAddress(source));
-    HookChartEvents();
+    if (ImportLoader()) {
+      ImportLoader()(*chart_, source, IsWebAddress(source));
+      HookChartEvents();
+    } else {
+      // The import interface's loads, with their steps around loading.
+      const com::Disp import(automation::NewAdapter(automation::GetInterface("IImport"),
+                                                    automation::TAdapterPlace::Of(*chart_), this)
+                                 .Get());
+      import.Call(IsWebAddress(source) ? "LoadFromURL" : "LoadFromFile", source);
+    }
   } catch (const std::exception&) {
     win::DialogRequest failed;
     failed.Kind = win::DialogKind::Error;

@@ -264,6 +264,10 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   // Functions and tools the object model creates get their events bridged (tchart_dispatch.cpp).
   void FunctionCreated(TKivFunction& function) override;
   void ToolCreated(TKivCustomTool& tool) override;
+  // The export caches and loading for the export and import interfaces (tchart_export.cpp).
+  TKivExportFormat& ImageExporter(std::string_view className) override;
+  TSeriesData& DataExporter(std::string_view className) override;
+  void LoadHostChart(const std::function<void(TCustomChart&)>& load) override;
 
   // ---- Host protocols
   // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With
@@ -339,7 +343,7 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   void SetMouseX(double v) { mouseX_ = v; }
   void SetMouseY(double v) { mouseY_ = v; }
 
-  // Loads charts for the import verb; the default reports that loading is not available.
+  // Loads charts for the import verb in place of the import interface's file and address loads.
   static void SetImportLoader(TImportLoader loader);
 
  protected:
@@ -357,6 +361,10 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   void Import();
 
   std::unique_ptr<TChartChart> chart_;
+  // One exporter per class, made on first use for the export interfaces and kept; they are
+  // freed before the chart they point at.
+  std::vector<std::unique_ptr<TKivExportFormat>> imageExporters_;
+  std::vector<std::unique_ptr<TSeriesData>> dataExporters_;
   bool antiAliasBusy_ = false;
   bool useAntiAlias_ = false;
   std::unique_ptr<win::Timer> timer_;

@@ -36,6 +36,19 @@ void GetTools(TCall& c) {
                             .Get()));
 }
 
+// Export and Import: adapters over the chart, with the control for its exporter caches and
+// for the steps around loading.
+void GetExport(TCall& c) {
+  c.Return(com::Variant(automation::NewAdapter(automation::GetInterface("IExport"),
+                                               automation::TAdapterPlace::Of(c.Host->HostChart()), c.Host)
+                            .Get()));
+}
+void GetImport(TCall& c) {
+  c.Return(com::Variant(automation::NewAdapter(automation::GetInterface("IImport"),
+                                               automation::TAdapterPlace::Of(c.Host->HostChart()), c.Host)
+                            .Get()));
+}
+
 constexpr TParam kDraw[] = {{"DC", com::VT_I4},
                             {"Left", com::VT_I4},
                             {"Top", com::VT_I4},
@@ -106,6 +119,8 @@ constexpr TMember kITChartRows[] = {
     VtProperty<&ITChart::get_Walls>("Walls", com::VT_DISPATCH, "IWalls"),
     VtProperty<&ITChart::get_Zoom>("Zoom", com::VT_DISPATCH, "IZoom"),
     automation::Computed("Tools", GetTools, nullptr, com::VT_DISPATCH, "IToolList"),
+    automation::Computed("Export", GetExport, nullptr, com::VT_DISPATCH, "IExport"),
+    automation::Computed("Import", GetImport, nullptr, com::VT_DISPATCH, "IImport"),
 };
 constexpr automation::TInterfaceDef kITChart{.Name = "ITChart",
                                              .Members = kITChartRows,
