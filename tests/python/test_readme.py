@@ -39,7 +39,7 @@ class ReadmeExample(unittest.TestCase):
                 with Image.open(io.BytesIO(names["jpeg_bytes"])) as jpeg:
                     self.assertEqual((jpeg.format, jpeg.size), ("JPEG", (600, 400)))
                 self.assertTrue(pathlib.Path("rainfall.kiv").read_bytes().startswith(b"\x60\x30"))
-                self.assertIn("0,61", out.getvalue().replace("\r", ""))
+                self.assertIn("J,61\nF,48\n", out.getvalue().replace("\r", ""))
             finally:
                 os.chdir(here)
 
