@@ -50,9 +50,10 @@ class IAutomationHost : public com::IUnknown {
   virtual TKivExportFormat& ImageExporter(std::string_view className) = 0;
   virtual TSeriesData& DataExporter(std::string_view className) = 0;
   // Loads into the hosted chart through load, which raises on failure: the control keeps its
-  // place and size, tells its container that its properties changed and connects its events to
-  // the series and tools the chart then has, whether load succeeded or not.
-  virtual void LoadHostChart(const std::function<void(TCustomChart&)>& load) = 0;
+  // place and size and connects its events to the series and tools the chart then has, whether
+  // load succeeded or not, and tells its container that its properties changed after a load
+  // that succeeded, or after any with notifyOnFailure.
+  virtual void LoadHostChart(const std::function<void(TCustomChart&)>& load, bool notifyOnFailure) = 0;
 
  protected:
   ~IAutomationHost() = default;

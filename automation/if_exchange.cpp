@@ -233,7 +233,7 @@ constexpr TMember kINativeExportRows[] = {
 
 void LoadFromFile(TCall& c) {
   const std::string name = c.Text(0);
-  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadChartFile(&chart, name); });
+  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadChartFile(&chart, name); }, false);
 }
 void LoadFromURL(TCall&) { throw KivException(KivMsg_URLImportNotAvailable); }
 // Only an array is loaded; any other value is no stream and is passed over.
@@ -244,11 +244,11 @@ void LoadFromStream(TCall& c) {
     throw com::ComError(com::DISP_E_TYPEMISMATCH, KivMsg_NotAByteArray);
   // Every element, whatever the bounds say: the array's own count is what it holds.
   const std::vector<std::uint8_t> bytes(array->Bytes().begin(), array->Bytes().end());
-  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadChart(&chart, bytes); });
+  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadChart(&chart, bytes); }, true);
 }
 void LoadFromBase64(TCall& c) {
   const std::string text = c.Text(0);
-  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadBase64Import(&chart, text); });
+  Host(c).LoadHostChart([&](TCustomChart& chart) { LoadBase64Import(&chart, text); }, true);
 }
 
 constexpr TParam kURL[] = {{"URL", com::VT_BSTR}};

@@ -267,7 +267,7 @@ class TTChart final : public com::ComObject<ITChart, automation::IAutomationHost
   // The export caches and loading for the export and import interfaces (tchart_export.cpp).
   TKivExportFormat& ImageExporter(std::string_view className) override;
   TSeriesData& DataExporter(std::string_view className) override;
-  void LoadHostChart(const std::function<void(TCustomChart&)>& load) override;
+  void LoadHostChart(const std::function<void(TCustomChart&)>& load, bool notifyOnFailure) override;
 
   // ---- Host protocols
   // View drawing: only the content aspect is drawn (others fail with DV_E_DVASPECT). With

@@ -61,23 +61,23 @@ TSeriesData& TTChart::DataExporter(std::string_view className) {
   return *dataExporters_.emplace_back(std::move(data));
 }
 
-void TTChart::LoadHostChart(const std::function<void(TCustomChart&)>& load) {
+void TTChart::LoadHostChart(const std::function<void(TCustomChart&)>& load, bool notifyOnFailure) {
   // Stored positions and sizes do not move the control from where its host placed it. A failed
   // load may have put back the chart's earlier series as new objects, so the events are
   // connected again either way.
   const int left = chart_->Left(), top = chart_->Top(), width = chart_->Width(), height = chart_->Height();
-  const auto after = [&] {
+  const auto after = [&](bool notify) {
     chart_->SetBounds(left, top, width, height);
-    if (propertySink_) propertySink_->OnChanged(com::DISPID_UNKNOWN);
+    if (notify && propertySink_) propertySink_->OnChanged(com::DISPID_UNKNOWN);
     HookChartEvents();
   };
   try {
     load(*chart_);
   } catch (...) {
-    after();
+    after(notifyOnFailure);
     throw;
   }
-  after();
+  after(true);
 }
 
 }  // namespace kiv

@@ -345,6 +345,40 @@ class AddSink final : public com::ComObject<ITChartEvents> {
   int adds = 0;
 };
 
+struct PropertySink final : com::ComObject<com::IPropertyNotifySink> {
+  int changed = 0;
+  HRESULT OnChanged(std::int32_t) override {
+    ++changed;
+    return com::S_OK;
+  }
+  HRESULT OnRequestEdit(std::int32_t) override { return com::S_OK; }
+};
+
+// The container hears of every load that succeeded, and of failed loads of bytes.
+TEST_F(ExportDispatch, TheContainerHearsOfLoads) {
+  AddThreeSeries();
+  const Variant good = Export().Call("Stream", 1);
+  const Variant bad(com::SafeArray::FromBytes(std::vector<std::uint8_t>{1, 2, 3}));
+  const std::string missing = Path("missing.kiv").string();
+  const struct {
+    const char* member;
+    Variant argument;
+    int changed;
+  } cases[] = {
+      {"LoadFromStream", good, 1},           {"LoadFromStream", bad, 1},
+      {"LoadFromStream", Variant(1), 0},     {"LoadFromBase64Stream", Variant("@@@"), 1},
+      {"LoadFromFile", Variant(missing), 0}, {"LoadFromURL", Variant("http://example.org/a.kiv"), 0},
+  };
+  for (const auto& c : cases) {
+    auto sink = com::MakeCom<PropertySink>();
+    control_->SetPropertyNotifySink(sink.Get());
+    Call(Import(), c.member, com::DISPATCH_METHOD, {c.argument});
+    EXPECT_EQ(sink->changed, c.changed) << c.member;
+  }
+  control_->SetPropertyNotifySink(nullptr);
+  EXPECT_EQ(control_->Chart().SeriesCount(), 3);
+}
+
 TEST_F(ExportDispatch, LoadingKeepsTheBoundsAndConnectsTheLoadedSeries) {
   AddThreeSeries();
   const Variant bytes = Disp(Export().Get("asNative")).Call("SaveToStream", true);
