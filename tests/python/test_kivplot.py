@@ -227,5 +227,29 @@ class Pictures(unittest.TestCase):
             self.assertEqual(rgb.getpixel((2, 2)), (255, 255, 255))  # the panel
 
 
+class Exchange(unittest.TestCase):
+    def test_chart_bytes_round_trip_through_python_bytes(self):
+        chart = kv.Chart(width=300, height=200)
+        s = chart.Series(chart.AddSeries(kv.scLine))
+        for x, y in enumerate([3, 5, 4]):
+            s.AddXY(x, y)
+        data = chart.Export.Stream(kv.stKivTemplate)
+        self.assertIsInstance(data, bytes)
+        self.assertEqual(data, chart.Export.asNative.SaveToStream(True))
+        other = kv.Chart(width=300, height=200)
+        for nothing in (5, "text", None):  # no array: passed over
+            other.Import.LoadFromStream(nothing)
+        self.assertEqual(other.SeriesCount, 0)
+        other.Import.LoadFromStream(data)
+        self.assertEqual(other.Series(0).YValues.Value[1], 5)
+        with self.assertRaises(kv.Error) as caught:
+            other.Import.LoadFromStream(b"not a chart")
+        self.assertEqual(caught.exception.description, "Wrong *.kiv file format")
+        self.assertEqual(other.SeriesCount, 1)  # the chart keeps what it had
+        with self.assertRaises(kv.Error) as caught:
+            chart.Export.asPDF
+        self.assertEqual(caught.exception.description, "Class TPDFExportFormat not found")
+
+
 if __name__ == "__main__":
     unittest.main()
