@@ -590,6 +590,52 @@ TEST(DeviceBitmap, ResizingTheTargetRebindsTheDevice) {
   EXPECT_EQ(image.GetPixel(20, 20), clRed);
 }
 
+// Images keep their pixels through resizes whether or not anything was drawn yet, small ones
+// on the heap and large ones in pages of their own.
+TEST(DeviceBitmap, ResizeKeepsTheTopLeftAndFillsTheRest) {
+  struct Case {
+    int w1, h1, w2, h2;
+    bool drawn;   // a pixel set before the resize
+    bool refill;  // the resize fills with another colour
+  };
+  const Case cases[] = {
+      {4, 4, 30, 20, false, false},  {4, 4, 30, 20, false, true},       {4, 4, 30, 20, true, true},
+      {30, 20, 4, 4, true, false},   {600, 500, 700, 800, false, true}, {700, 800, 600, 500, true, true},
+      {5, 5, 700, 800, true, false}, {700, 800, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w1 << "x" << c.h1 << " -> " << c.w2 << "x" << c.h2);
+    Bitmap image(c.w1, c.h1, clYellow);
+    if (c.drawn) image.SetPixel(1, 2, clRed);
+    const TColor fill = c.refill ? clBlue : clYellow;
+    image.Resize(c.w2, c.h2, fill);
+    ASSERT_EQ(image.Width(), c.w2);
+    ASSERT_EQ(image.Height(), c.h2);
+    if (c.w2 == 0) continue;
+    EXPECT_EQ(image.GetPixel(1, 2), c.drawn ? clRed : clYellow);
+    EXPECT_EQ(image.GetPixel(0, 0), clYellow);
+    EXPECT_EQ(image.GetPixel(std::min(c.w1, c.w2) - 1, std::min(c.h1, c.h2) - 1), clYellow);
+    if (c.w2 > c.w1) {
+      EXPECT_EQ(image.GetPixel(c.w2 - 1, 0), fill);
+    }
+    if (c.h2 > c.h1) {
+      EXPECT_EQ(image.GetPixel(c.w2 - 1, c.h2 - 1), fill);
+    }
+    const Bitmap copy = image;
+    EXPECT_TRUE(copy == image);
+    image.Fill(clGreen);
+    EXPECT_EQ(image.GetPixel(c.w2 - 1, c.h2 - 1), clGreen);
+    EXPECT_FALSE(copy == image);
+  }
+}
+
+TEST(DeviceBitmap, AFillBeforeDrawingColoursEveryPixel) {
+  Bitmap image(900, 700, clWhite);
+  image.Fill(clNavy);
+  image.Resize(1000, 700, clNavy);
+  EXPECT_EQ(CountColor(image, clNavy), 1000 * 700);
+}
+
 TEST(SystemColors, ResolveFromTheClassicScheme) {
   EXPECT_EQ(ColorToRGB(clBtnFace), clSilver);
   EXPECT_EQ(ColorToRGB(clWindow), clWhite);
