@@ -518,6 +518,25 @@ class TTextParser {
     }
   }
 
+  // from_chars refuses every result below the smallest normal extended value. A subnormal is
+  // read scaled up into the normal range and then scaled down, so that it keeps its bits;
+  // anything smaller is zero and anything larger infinite.
+  static long double OutOfRangeExtended(std::string_view text) {
+    const long double sign = text[0] == '-' ? -1 : 1;
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos) return sign * std::numeric_limits<long double>::infinity();
+    const char* p = text.data() + e + 1;
+    const char* end = text.data() + text.size();
+    if (p == end || *p != '-') return sign * std::numeric_limits<long double>::infinity();
+    int exp = 0;
+    if (std::from_chars(p, end, exp).ec != std::errc()) return sign * 0.0L;
+    const std::string scaled = std::string(text.substr(0, e)) + "E" + std::to_string(exp + 4000);
+    long double m = 0;
+    if (std::from_chars(scaled.data(), scaled.data() + scaled.size(), m).ec != std::errc())
+      return sign * 0.0L;
+    return m * 1e-4000L;
+  }
+
   void FloatValue(TStreamValue& v) {
     const std::string_view text = number_;
     const char* first = text.data();
@@ -551,12 +570,7 @@ class TTextParser {
         } else {
           const auto r = std::from_chars(first, last, x);
           if (r.ptr != last) Fail(KivMsg_NumberExpected);
-          // Out of range: the nearest the extended range holds.
-          if (r.ec == std::errc::result_out_of_range) {
-            const bool tiny =
-                text.find("E-") != std::string_view::npos || text.find("e-") != std::string_view::npos;
-            x = (text[0] == '-' ? -1 : 1) * (tiny ? 0.0L : std::numeric_limits<long double>::infinity());
-          }
+          if (r.ec == std::errc::result_out_of_range) x = OutOfRangeExtended(text);
         }
         v.Type = vaExtended;
         const TExtended e = LongDoubleToExtended(x);

@@ -195,6 +195,23 @@ TEST(ChartFileText, ParserAcceptsWhatPeopleWrite) {
   EXPECT_NE(again.find("G = 45000.5d\r\n"), std::string::npos);
 }
 
+TEST(ChartFileText, ExtendedValuesBeyondTheNormalRange) {
+  // Subnormal extended values keep their bits; smaller ones are zero, larger ones infinite.
+  const std::pair<const char*, const char*> cases[] = {
+      {"1.095984040202379E-4939", "1.095984040202379E-4939"},
+      {"-3.6E-4951", "-3.645199531882475E-4951"},
+      {"1E-5000", "0.000000000000000000"},
+      {"-1E-99999999999", "-0.000000000000000000"},
+      {"1E+5000", "INF"},
+      {"-1E+99999999999", "-INF"},
+  };
+  for (const auto& [written, read] : cases) {
+    const TStreamNode n = ParseTextComponent(std::string("object T\n  X = ") + written + "\nend\n");
+    ASSERT_EQ(n.Props.size(), 1u);
+    EXPECT_EQ(FormatExtended(n.Props[0].Value.Extended()), read) << written;
+  }
+}
+
 TEST(ChartFileText, SyntaxErrorsNameTheLine) {
   const std::pair<std::string, const char*> cases[] = {
       {"obj T\r\nend", "'object' expected on line 1"},
