@@ -2,6 +2,7 @@
 // figures to watch: bytes per second (the binary form should stay at 200 MB/s or more), and
 // load time per byte staying flat as the file grows (loading is linear in its size).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -81,4 +82,14 @@ BENCHMARK(BM_LoadLinear)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Large blocks always come fresh from the system, as they do when a program loads one file:
+// otherwise glibc raises its threshold after the first free and later runs of the smaller
+// sizes reuse warm memory, which makes them look cheaper per byte than the larger ones.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -28,6 +28,7 @@ class TCustomAxisPanel;
 class TKivFunction;
 class TKivSeriesSource;
 class TSeriesMarkPosition;
+class TSeriesMarksPositions;
 class TSeriesMarks;
 
 // What a series tells the series that depend on it.
@@ -154,6 +155,20 @@ using TSeriesOnGetMarkText =
 using TSeriesClick = std::function<void(TChartSeries* sender, std::int32_t valueIndex, TMouseButton button,
                                         TShiftState shift, std::int32_t x, std::int32_t y)>;
 
+// The points of a series as it stores them (every value list's array, the colours, the
+// labels, the marks' positions), moved out whole and back without copying.
+struct TSeriesPoints {
+  TSeriesPoints();
+  ~TSeriesPoints();
+  TSeriesPoints(TSeriesPoints&&) noexcept;
+  TSeriesPoints& operator=(TSeriesPoints&&) noexcept;
+
+  std::vector<TValueArray> Lists;
+  std::unique_ptr<std::vector<TColor>> Colors;
+  TLabelsList Labels;
+  std::unique_ptr<TSeriesMarksPositions> MarkPositions;
+};
+
 class TChartSeries : public TCustomChartSeries {
  public:
   static const TClassInfo Info;
@@ -266,6 +281,8 @@ class TChartSeries : public TCustomChartSeries {
   // positions. Reading validates the whole block first: a damaged block raises ChartException
   // and leaves the series as it was.
   std::vector<std::uint8_t> WriteData() const;
+  // Appends the block to a buffer.
+  void WriteData(std::vector<std::uint8_t>& out) const;
   // A point the series adds itself while drawing (a pie's slice of grouped points), which the
   // "Data" block leaves out; -1 when there is none.
   virtual std::int32_t DrawingOnlyPoint() const { return -1; }
@@ -275,6 +292,12 @@ class TChartSeries : public TCustomChartSeries {
   // mark has a custom position. The data exporters choose their columns by it too.
   std::uint8_t DataFormat() const;
   void ReadData(std::span<const std::uint8_t> data);
+  // Moves the points out, leaving the series without any, and puts them back (in place of
+  // the points the series has then, lists matched by position): no copy, no notification.
+  // For code that must be able to give a series back exactly what it had, such as a load
+  // that can fail. Putting back never throws.
+  TSeriesPoints TakePoints();
+  void PutPoints(TSeriesPoints points) noexcept;
 
   // ---- Statistics
   virtual double MaxXValue() const { return xValues_->MaxValue(); }

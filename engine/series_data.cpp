@@ -1,8 +1,11 @@
 // The "Data" block of the chart file: the points of a series in one binary record.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "core/exceptions.h"
+#include "core/pages.h"
 #include "engine/marks.h"
 #include "engine/messages.h"
 #include "engine/series.h"
@@ -20,8 +23,10 @@ constexpr std::uint8_t kDataMarkPositions = 8;
 constexpr std::size_t kMarkPositionBytes = 34;
 constexpr std::size_t kMaxLabelBytes = 255;
 
+// Appends to a buffer whose room the caller reserved.
 class TDataWriter {
  public:
+  explicit TDataWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   void Byte(std::uint8_t v) { out_.push_back(v); }
   void Int32(std::int32_t v) { Raw(&v, 4); }
   void Double(double v) { Raw(&v, 8); }
@@ -30,10 +35,9 @@ class TDataWriter {
     const auto* b = static_cast<const std::uint8_t*>(p);
     out_.insert(out_.end(), b, b + n);
   }
-  std::vector<std::uint8_t> Take() { return std::move(out_); }
 
  private:
-  std::vector<std::uint8_t> out_;
+  std::vector<std::uint8_t>& out_;
 };
 
 class TDataReader {
@@ -56,8 +60,8 @@ class TDataReader {
     pos_ += 8;
     return v;
   }
-  std::string Text(std::size_t n) {
-    std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+  std::string_view View(std::size_t n) {
+    const std::string_view s(reinterpret_cast<const char*>(data_.data() + pos_), n);
     pos_ += n;
     return s;
   }
@@ -108,6 +112,48 @@ std::size_t Utf8Prefix(const std::string& s, std::size_t max) {
   return n;
 }
 
+// The order adding the points one by one gives them (TChartValueList::AddInOrder): sorted
+// by X in the list's order, points of equal X in the block's order. A NaN X goes at the end
+// and stops the search for a place, so the runs between NaNs are sorted each on its own.
+// Empty when the block's order already is that order.
+std::vector<std::int32_t> AddingOrder(const TValueArray& x, TChartListOrder order) {
+  if (order == loNone) return {};
+  const auto before = [order](double a, double b) { return order == loAscending ? a < b : a > b; };
+  const std::int32_t count = x.Count();
+  std::int32_t i = 1;
+  // A NaN compares false either way, so it never counts as out of order.
+  while (i < count && !before(x[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i) - 1])) ++i;
+  if (i >= count) return {};
+  std::vector<std::int32_t> index(static_cast<std::size_t>(count));
+  for (std::int32_t k = 0; k < count; ++k) index[static_cast<std::size_t>(k)] = k;
+  const auto byX = [&](std::int32_t a, std::int32_t b) {
+    return before(x[static_cast<std::size_t>(a)], x[static_cast<std::size_t>(b)]);
+  };
+  auto run = index.begin();
+  for (auto it = index.begin(); it != index.end(); ++it) {
+    if (std::isnan(x[static_cast<std::size_t>(*it)])) {
+      std::stable_sort(run, it, byX);
+      run = it + 1;
+    }
+  }
+  std::stable_sort(run, index.end(), byX);
+  return index;
+}
+
+TValueArray Reordered(const TValueArray& values, const std::vector<std::int32_t>& order) {
+  TValueArray result(values.Count());
+  for (std::size_t i = 0; i < order.size(); ++i) result[i] = values[static_cast<std::size_t>(order[i])];
+  return result;
+}
+
+template <typename T>
+std::vector<T> Reordered(const std::vector<T>& values, const std::vector<std::int32_t>& order) {
+  std::vector<T> result;
+  result.reserve(order.size());
+  for (std::int32_t k : order) result.push_back(values[static_cast<std::size_t>(k)]);
+  return result;
+}
+
 }  // namespace
 
 std::uint8_t TChartSeries::DataFormat() const {
@@ -145,19 +191,40 @@ std::uint8_t TChartSeries::DataFormat() const {
 }
 
 std::vector<std::uint8_t> TChartSeries::WriteData() const {
+  std::vector<std::uint8_t> out;
+  WriteData(out);
+  return out;
+}
+
+void TChartSeries::WriteData(std::vector<std::uint8_t>& out) const {
   const std::int32_t skipped = DrawingOnlyPoint();
-  std::vector<std::int32_t> points;
-  points.reserve(static_cast<std::size_t>(Count()));
-  for (std::int32_t i = 0; i < Count(); ++i)
-    if (i != skipped) points.push_back(i);
-  const auto count = static_cast<std::int32_t>(points.size());
+  const std::int32_t count = Count() - (skipped >= 0 && skipped < Count() ? 1 : 0);
   const std::uint8_t flags = DataFormat();
   const TSeriesMarksPositions& markPositions = marks_->Positions();
 
-  TDataWriter w;
+  // Room for the block (measured exactly) and for what follows it is made first, so that a
+  // block of many points is written without moving it as it grows; the buffer at least
+  // doubles, as it would by itself.
+  std::size_t record = 8 + 8 * static_cast<std::size_t>(std::max(0, valuesList_.Count() - 2));
+  if (flags & kDataXValues) record += 8;
+  if (flags & kDataColors) record += 4;
+  if (flags & kDataLabels) record += 1;
+  if (flags & kDataMarkPositions) record += kMarkPositionBytes;
+  std::size_t size = 5 + record * static_cast<std::size_t>(count);
+  if (flags & kDataLabels)
+    for (std::int32_t i = 0; i < Count(); ++i)
+      if (i != skipped) size += Utf8Prefix(labels_.Label(i), kMaxLabelBytes);
+  if (out.size() + size > out.capacity()) {
+    const std::size_t need = out.size() + size;
+    out.reserve(std::max(need + need / 4 + 4096, 2 * out.capacity()));
+    AdviseHugePages(out.data() + out.size(), out.capacity() - out.size());
+  }
+
+  TDataWriter w(out);
   w.Byte(flags);
   w.Int32(count);
-  for (std::int32_t i : points) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (i == skipped) continue;
     if (flags & kDataXValues) w.Double(positionList_->Value(i));
     w.Double(mainList_->Value(i));
     if (flags & kDataColors) w.Int32(StoredColor(i));
@@ -171,11 +238,11 @@ std::vector<std::uint8_t> TChartSeries::WriteData() const {
     for (std::int32_t k = 2; k < valuesList_.Count(); ++k) w.Double(valuesList_[k]->Value(i));
     if (flags & kDataMarkPositions) WriteMarkPosition(w, markPositions.Position(i));
   }
-  return w.Take();
 }
 
 void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
-  // Parse everything first: a damaged block must leave the series untouched.
+  // Everything is decoded and checked first, into arrays the value lists then take over
+  // whole: a damaged block leaves the series untouched, and the points are not copied twice.
   TDataReader r(data);
   r.Need(5, "the block is shorter than its header");
   const std::uint8_t flags = r.Byte();
@@ -183,67 +250,136 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
   const std::int32_t count = r.Int32();
   if (count < 0) throw ChartException(FormatMessage(KivMsg_DataDamaged, {"negative number of points"}));
   const std::int32_t extra = std::max(0, valuesList_.Count() - 2);
+  const bool labelled = (flags & kDataLabels) != 0;
   std::size_t minRecord = 8 + 8 * static_cast<std::size_t>(extra);
   if (flags & kDataXValues) minRecord += 8;
   if (flags & kDataColors) minRecord += 4;
-  if (flags & kDataLabels) minRecord += 1;
+  if (labelled) minRecord += 1;
   if (flags & kDataMarkPositions) minRecord += kMarkPositionBytes;
-  if (r.Left() / minRecord < static_cast<std::size_t>(count))
-    throw ChartException(FormatMessage(KivMsg_DataDamaged, {"the points run past the end of the block"}));
-
-  struct Point {
-    double x, y;
-    TColor color;
-    std::string label;
-  };
-  std::vector<Point> points(static_cast<std::size_t>(count));
-  std::vector<double> extras(static_cast<std::size_t>(count) * extra);
-  std::vector<TSeriesMarkPosition> markPositions;
-  if (flags & kDataMarkPositions) markPositions.resize(static_cast<std::size_t>(count));
   const char* truncated = "the points run past the end of the block";
-  for (std::int32_t i = 0; i < count; ++i) {
-    Point& pt = points[i];
-    r.Need(minRecord - ((flags & kDataLabels) ? 1 : 0), truncated);
-    double position = (flags & kDataXValues) ? r.Double() : i;
-    double value = r.Double();
-    pt.color = (flags & kDataColors) ? r.Int32() : clKivColor;
-    if (flags & kDataLabels) {
-      r.Need(1, truncated);
-      const std::size_t n = r.Byte();
-      r.Need(n, truncated);
-      pt.label = r.Text(n);
+  const char* trailing = "unexpected bytes after the points";
+  const auto n = static_cast<std::size_t>(count);
+  // Checked before anything is allocated; records without a label all have the same size.
+  if (r.Left() / minRecord < n) throw ChartException(FormatMessage(KivMsg_DataDamaged, {truncated}));
+  if (!labelled && r.Left() != n * minRecord)
+    throw ChartException(FormatMessage(KivMsg_DataDamaged, {trailing}));
+
+  TValueArray x(count), y(count);
+  std::vector<TValueArray> extras;
+  extras.reserve(static_cast<std::size_t>(extra));
+  for (std::int32_t k = 0; k < extra; ++k) extras.emplace_back(count);
+  std::vector<TColor> colors;
+  if (flags & kDataColors) colors.resize(n);
+  std::vector<std::string_view> labels;
+  if (labelled) labels.resize(n);
+  std::vector<TSeriesMarkPosition> markPositions;
+  if (flags & kDataMarkPositions) markPositions.resize(n);
+
+  double* positions = verticalValues_ ? x.Data() : y.Data();
+  double* values = verticalValues_ ? y.Data() : x.Data();
+  const std::size_t afterLabel =
+      8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (labelled) r.Need(minRecord, truncated);  // all but the label's own bytes
+    positions[i] = (flags & kDataXValues) ? r.Double() : static_cast<double>(i);
+    values[i] = r.Double();
+    if (flags & kDataColors) colors[i] = r.Int32();
+    if (labelled) {
+      const std::size_t length = r.Byte();
+      r.Need(length + afterLabel, truncated);
+      labels[i] = r.View(length);
     }
-    r.Need(8 * static_cast<std::size_t>(extra) + ((flags & kDataMarkPositions) ? kMarkPositionBytes : 0),
-           truncated);
-    for (std::int32_t k = 0; k < extra; ++k) extras[static_cast<std::size_t>(i) * extra + k] = r.Double();
+    for (std::int32_t k = 0; k < extra; ++k) extras[static_cast<std::size_t>(k)][i] = r.Double();
     if (flags & kDataMarkPositions) markPositions[i] = ReadMarkPosition(r);
-    if (verticalValues_) {
-      pt.x = position;
-      pt.y = value;
-    } else {
-      pt.x = value;
-      pt.y = position;
-    }
   }
-  if (r.Left() != 0)
-    throw ChartException(FormatMessage(KivMsg_DataDamaged, {"unexpected bytes after the points"}));
+  if (r.Left() != 0) throw ChartException(FormatMessage(KivMsg_DataDamaged, {trailing}));
+
+  if (OnBeforeAdd) {
+    // A watched add sees the points one by one, in the block's order.
+    Clear();
+    BeginUpdate();
+    try {
+      const std::string none;
+      for (std::size_t i = 0; i < n; ++i) {
+        for (std::int32_t k = 0; k < extra; ++k)
+          valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(k)][i]);
+        AddXY(x[i], y[i], labelled ? std::string(labels[i]) : none, colors.empty() ? clKivColor : colors[i]);
+      }
+      for (std::size_t i = 0; i < markPositions.size(); ++i)
+        marks_->Positions().SetPosition(static_cast<std::int32_t>(i), &markPositions[i]);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    hasOwnData_ = true;
+    return;
+  }
+
+  // The points take the places adding them one by one would give them.
+  if (count > 0) {
+    xValues_->SetTempValue(x[n - 1]);
+    yValues_->SetTempValue(y[n - 1]);
+    for (std::int32_t k = 0; k < extra; ++k)
+      valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(k)][n - 1]);
+  }
+  const std::vector<std::int32_t> order = AddingOrder(x, xValues_->Order());
+  if (!order.empty()) {
+    x = Reordered(x, order);
+    y = Reordered(y, order);
+    for (TValueArray& e : extras) e = Reordered(e, order);
+    if (!colors.empty()) colors = Reordered(colors, order);
+    if (!labels.empty()) labels = Reordered(labels, order);
+  }
 
   Clear();
   BeginUpdate();
   try {
-    for (std::int32_t i = 0; i < count; ++i) {
-      for (std::int32_t k = 0; k < extra; ++k)
-        valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(i) * extra + k]);
-      AddXY(points[i].x, points[i].y, points[i].label, points[i].color);
-    }
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(markPositions.size()); ++i)
-      marks_->Positions().SetPosition(i, &markPositions[i]);
+    xValues_->TakeValues(x);
+    yValues_->TakeValues(y);
+    for (std::int32_t k = 0; k < extra; ++k)
+      valuesList_[k + 2]->TakeValues(extras[static_cast<std::size_t>(k)]);
+    if (std::any_of(colors.begin(), colors.end(), [](TColor c) { return c != clKivColor; }))
+      colors_ = std::make_unique<std::vector<TColor>>(std::move(colors));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      if (!labels[i].empty()) labels_.SetLabel(static_cast<std::int32_t>(i), std::string(labels[i]));
+    // Mark positions belong to the points' indices as the block has them.
+    for (std::size_t i = 0; i < markPositions.size(); ++i)
+      marks_->Positions().SetPosition(static_cast<std::int32_t>(i), &markPositions[i]);
   } catch (...) {
     EndUpdate();
     throw;
   }
   EndUpdate();
   hasOwnData_ = true;
+}
+
+// ---------------------------------------------------------------- Moving the points
+
+TSeriesPoints::TSeriesPoints() = default;
+TSeriesPoints::~TSeriesPoints() = default;
+TSeriesPoints::TSeriesPoints(TSeriesPoints&&) noexcept = default;
+TSeriesPoints& TSeriesPoints::operator=(TSeriesPoints&&) noexcept = default;
+
+TSeriesPoints TChartSeries::TakePoints() {
+  // What can fail (allocating the holder) comes before anything moves.
+  TSeriesPoints points;
+  points.Lists.reserve(static_cast<std::size_t>(valuesList_.Count()));
+  points.MarkPositions = std::make_unique<TSeriesMarksPositions>();
+  for (TChartValueList* list : valuesList_) points.Lists.push_back(list->ReleaseValues());
+  points.Colors = std::move(colors_);
+  std::swap(points.Labels, labels_);
+  std::swap(*points.MarkPositions, marks_->Positions());
+  return points;
+}
+
+void TChartSeries::PutPoints(TSeriesPoints points) noexcept {
+  const std::size_t lists = std::min(points.Lists.size(), static_cast<std::size_t>(valuesList_.Count()));
+  for (std::size_t i = 0; i < lists; ++i)
+    valuesList_[static_cast<std::int32_t>(i)]->TakeValues(points.Lists[i]);
+  colors_ = std::move(points.Colors);
+  std::swap(labels_, points.Labels);
+  if (points.MarkPositions) std::swap(marks_->Positions(), *points.MarkPositions);
 }
 
 }  // namespace kiv

@@ -1,5 +1,7 @@
 #include "engine/valuelist.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +145,44 @@ void TValueBlock::append(std::span<const double> values) {
 double* TValueBlock::Release() {
   size_ = capacity_ = 0;
   return std::exchange(values_, nullptr);
+}
+
+TValueArray::TValueArray(std::int32_t count) {
+  if (count <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
+  values_ = static_cast<double*>(AllocateBlock(bytes));  // huge pages for a large array
+  count_ = count;
+}
+
+TValueArray::~TValueArray() { std::free(values_); }
+
+TValueArray::TValueArray(TValueArray&& other) noexcept
+    : values_(std::exchange(other.values_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+
+TValueArray& TValueArray::operator=(TValueArray&& other) noexcept {
+  if (this != &other) {
+    std::free(values_);
+    values_ = std::exchange(other.values_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+  }
+  return *this;
+}
+
+void TChartValueList::TakeValues(TValueArray& values) noexcept {
+  std::free(values_);
+  values_ = std::exchange(values.values_, nullptr);
+  count_ = std::exchange(values.count_, 0);
+  capacity_ = count_;
+  modified_ = true;
+}
+
+TValueArray TChartValueList::ReleaseValues() noexcept {
+  TValueArray result;
+  result.values_ = std::exchange(values_, nullptr);
+  result.count_ = std::exchange(count_, 0);
+  capacity_ = 0;
+  modified_ = true;
+  return result;
 }
 
 void TChartValueList::Reserve(std::int32_t capacity) {

@@ -24,6 +24,30 @@ enum TChartListOrder : std::uint8_t { loNone = 0, loAscending = 1, loDescending 
 // many points raises it for the duration and restores it afterwards.
 extern std::int32_t ValueListGrowthStep;
 
+// An array of values filled outside a list and then handed to one whole
+// (TChartValueList::TakeValues), for readers that check all their input before a list changes.
+class TValueArray {
+ public:
+  TValueArray() = default;
+  // Room for count values, not initialised; raises std::bad_alloc.
+  explicit TValueArray(std::int32_t count);
+  ~TValueArray();
+  TValueArray(TValueArray&& other) noexcept;
+  TValueArray& operator=(TValueArray&& other) noexcept;
+  TValueArray(const TValueArray&) = delete;
+  TValueArray& operator=(const TValueArray&) = delete;
+
+  std::int32_t Count() const { return count_; }
+  double* Data() { return values_; }
+  double& operator[](std::size_t index) { return values_[index]; }
+  double operator[](std::size_t index) const { return values_[index]; }
+
+ private:
+  friend class TChartValueList;
+  double* values_ = nullptr;
+  std::int32_t count_ = 0;
+};
+
 // A light, non-owning reference to a callable, for the index quicksort's callbacks.
 template <typename Sig>
 class TFunctionRef;
@@ -207,6 +231,11 @@ class TChartValueList : public TPersistent {
   void AppendRepeated(double value, std::int32_t n);
   // Takes the values of a block as Append would, without copying them when the list is empty.
   void Append(TValueBlock&& values);
+  // Replaces the values by the array's, which the list takes over without copying (the array
+  // is left empty); Order is not applied (the series checks it).
+  void TakeValues(TValueArray& values) noexcept;
+  // Hands the values over as an array, leaving the list empty.
+  TValueArray ReleaseValues() noexcept;
 
  private:
   void Grow();  // Count += 1, enlarging the array when needed

@@ -237,7 +237,14 @@ class TChartWriter {
       }
       if (s->IsDataStored()) {
         Name(prefix, "Data");
-        w_.Binary(s->WriteData());
+        // Written in place: the block of many points is not built apart and copied.
+        std::vector<std::uint8_t>& out = w_.Buffer();
+        w_.Tag(vaBinary);
+        const std::size_t at = out.size();
+        w_.Int32(0);
+        s->WriteData(out);
+        const auto size = static_cast<std::int32_t>(out.size() - at - 4);
+        std::memcpy(out.data() + at, &size, 4);
       }
     }
     if (const auto* marks = dynamic_cast<const TSeriesMarks*>(&obj); marks && marks->IsItemsStored()) {
@@ -795,10 +802,22 @@ void LoadChart(TCustomAxisPanel* chart, std::span<const std::uint8_t> data,
   // Every structural fault is found here, before the chart changes.
   const TParsedChart parsed = ParseChart(data);
 
-  // The chart as it is, to come back to when applying fails.
-  const std::vector<std::uint8_t> snapshot = SaveChart(*chart, true);
+  // The chart as it is, to come back to when applying fails: its settings as a file, and
+  // the series' points moved aside whole (they are neither copied nor written).
+  const std::vector<std::uint8_t> snapshot = SaveChart(*chart, false);
+  const std::vector<TChartSeries*> series = chart->SeriesList();
   std::vector<bool> ownData;
-  for (const TChartSeries* s : chart->SeriesList()) ownData.push_back(s->HasOwnData());
+  std::vector<TSeriesPoints> points;
+  points.reserve(series.size());
+  try {
+    for (TChartSeries* s : series) {
+      ownData.push_back(s->HasOwnData());
+      points.push_back(s->TakePoints());
+    }
+  } catch (...) {
+    for (std::size_t i = 0; i < points.size(); ++i) series[i]->PutPoints(std::move(points[i]));
+    throw;
+  }
 
   const bool autoRepaint = chart->AutoRepaint();
   chart->SetAutoRepaint(false);
@@ -814,9 +833,13 @@ void LoadChart(TCustomAxisPanel* chart, std::span<const std::uint8_t> data,
     const TParsedChart before = ParseChart(snapshot);
     TChartLoader restorer(*chart, {});
     restorer.Load(before.Root);
-    for (std::size_t i = 0; i < ownData.size() && i < chart->SeriesList().size(); ++i)
-      chart->SeriesList()[i]->SetHasOwnData(ownData[i]);
+    const std::vector<TChartSeries*>& restored = chart->SeriesList();
+    for (std::size_t i = 0; i < points.size() && i < restored.size(); ++i) {
+      restored[i]->PutPoints(std::move(points[i]));
+      restored[i]->SetHasOwnData(ownData[i]);
+    }
     chart->SetAutoRepaint(autoRepaint);
+    chart->Invalidate();
     throw;
   }
   chart->SetAutoRepaint(autoRepaint);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/exceptions.h"
 #include "engine/axispanel.h"
 #include "engine/function.h"
+#include "engine/marks.h"
 
 namespace kiv {
 namespace {
@@ -674,6 +677,87 @@ TEST(SeriesData, DamagedBlocksRaiseAndLeaveTheSeriesAsItWas) {
     t.ReadData(truncated);
   });
   EXPECT_EQ(message.rfind("Damaged series data: ", 0), 0u) << message;
+}
+
+// A block read into a series places its points as adding them one by one would: by X in
+// the X list's order, equal X in the block's order, a NaN X closing a sorted run.
+TEST(SeriesData, ReadingPlacesPointsAsAddingThemWould) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    TChartListOrder order;
+    std::vector<double> x;
+    bool watched;  // a before-add handler that refuses negative X
+  } cases[] = {
+      {"in order", loAscending, {1, 2, 2, 5}, false},
+      {"out of order, ties", loAscending, {4, 1, 3, 1, 4, 0}, false},
+      {"descending", loDescending, {1, 5, 3, 5, 2}, false},
+      {"no order", loNone, {3, 1, 2}, false},
+      {"NaN runs", loAscending, {5, 3, nan, 2, 9, 1, nan, 0}, false},
+      {"signed zeros", loAscending, {0.0, -0.0, -1}, false},
+      {"watched", loAscending, {3, -1, 2}, true},
+  };
+  const auto bits = [](const TChartValueList* list) {
+    std::vector<std::uint64_t> out(static_cast<std::size_t>(list->Count()));
+    std::memcpy(out.data(), list->Data(), out.size() * sizeof(double));
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtraListSeries source;
+    source.XValues()->SetOrder(loNone);
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      source.extra->SetTempValue(100.0 + static_cast<double>(i));
+      source.AddXY(c.x[i], static_cast<double>(i), i % 2 ? "odd " + std::to_string(i) : "",
+                   i % 3 ? clKivColor : static_cast<TColor>(i + 1));
+    }
+    const std::vector<std::uint8_t> block = source.WriteData();
+
+    ExtraListSeries read, added;
+    for (ExtraListSeries* s : {&read, &added}) {
+      s->XValues()->SetOrder(c.order);
+      if (c.watched)
+        s->OnBeforeAdd = [](TChartSeries* sender) { return sender->XValues()->TempValue() >= 0; };
+    }
+    read.ReadData(block);
+    for (std::int32_t i = 0; i < source.Count(); ++i) {
+      added.extra->SetTempValue(source.extra->Value(i));
+      added.AddXY(source.XValues()->Value(i), source.YValues()->Value(i), source.PointLabel(i),
+                  source.StoredColor(i));
+    }
+    ASSERT_EQ(read.Count(), added.Count());
+    EXPECT_EQ(bits(read.XValues()), bits(added.XValues()));
+    EXPECT_EQ(Values(read.YValues()), Values(added.YValues()));
+    EXPECT_EQ(Values(read.extra), Values(added.extra));
+    for (std::int32_t i = 0; i < read.Count(); ++i) {
+      EXPECT_EQ(read.PointLabel(i), added.PointLabel(i)) << i;
+      EXPECT_EQ(read.StoredColor(i), added.StoredColor(i)) << i;
+    }
+    EXPECT_EQ(read.WriteData(), added.WriteData());
+  }
+}
+
+// Points moved out of a series and back come back whole, and the series is empty between.
+TEST(SeriesData, PointsMoveOutAndBackWhole) {
+  ExtraListSeries s;
+  s.extra->SetTempValue(3);
+  s.AddXY(1, 10, "a", clRed);
+  s.AddXY(2, 20);
+  s.Marks()->Positions().Ensure(1).Custom = true;
+  const std::vector<std::uint8_t> before = s.WriteData();
+
+  TSeriesPoints points = s.TakePoints();
+  EXPECT_EQ(s.Count(), 0);
+  EXPECT_EQ(s.extra->Count(), 0);
+  EXPECT_EQ(s.ColorList(), nullptr);
+  EXPECT_TRUE(s.Labels().Empty());
+  EXPECT_FALSE(s.Marks()->Positions().ExistCustom());
+
+  ExtraListSeries other;
+  other.AddXY(5, 5);
+  other.PutPoints(std::move(points));
+  EXPECT_EQ(other.WriteData(), before);
+  EXPECT_EQ(other.YValues()->MaxValue(), 20);  // the statistics follow the new values
 }
 
 TEST(SeriesData, StorageFlags) {

@@ -362,9 +362,17 @@ TEST_F(ChartFile, FailedLoadsLeaveTheChartAsItWas) {
       {"deep nesting", deep, "Objects or values nested too deeply"},
       {"text syntax", Bytes{'o', 'b', 'j', 'e', 'c', 't', ' ', '1'}, "Identifier expected on line 1"},
   };
+  // The chart given back has every part of its points: labels, colours, custom mark
+  // positions, and the points of a series computed by a function.
   TChart chart;
   TLineSeries* mine = AddLine(chart, "Mine");
   mine->Add(1);
+  mine->AddXY(4, 2, "four", clRed);
+  mine->Marks()->Positions().Ensure(1).Custom = true;
+  TLineSeries* avg = AddLine(chart, "Avg");
+  avg->SetFunction(new TAverageKivFunction(&chart));
+  avg->SetDataSource(mine);
+  ASSERT_GT(avg->Count(), 0);
   chart.BottomAxis()->SetMinimum(-3);
   const Bytes before = SaveChart(chart, true);
   for (const Case& c : cases) {
@@ -387,6 +395,9 @@ TEST_F(ChartFile, FailedLoadsLeaveTheChartAsItWas) {
                KivException);
   EXPECT_EQ(SaveChart(chart, true), before);
   EXPECT_TRUE(chart.AutoRepaint());
+  ASSERT_EQ(chart.SeriesCount(), 2);
+  EXPECT_FALSE(chart.Series(0)->HasOwnData());
+  EXPECT_EQ(chart.Series(1)->DataSource(), chart.Series(0));
 
   EXPECT_THROW(LoadChart(nullptr, good), KivException);
 }
