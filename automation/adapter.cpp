@@ -33,6 +33,7 @@ class IAdapterObject : public com::IUnknown {
 };
 
 TPersistent* StepInto(TPersistent& parent, const TPathStep& step) {
+  if (step.Object) return step.Alive.expired() ? nullptr : step.Object;
   if (step.Prop) return step.Prop->GetObject ? step.Prop->GetObject(parent) : nullptr;
   return step.Item ? step.Item(parent, step.Index) : nullptr;
 }
@@ -402,7 +403,7 @@ std::string TAdapterPlace::Describe() const {
   for (const TPathStep& s : Path) {
     out += '.';
     out += s.Name;
-    if (s.Item && s.Index >= 0) out += "(" + std::to_string(s.Index) + ")";
+    if ((s.Item || s.Object) && s.Index >= 0) out += "(" + std::to_string(s.Index) + ")";
   }
   return out;
 }

@@ -59,13 +59,17 @@ class IAutomationHost : public com::IUnknown {
   ~IAutomationHost() = default;
 };
 
-// One step from an object to one of its sub-objects: a published object property, or an item
-// found by code (an index into a list the object owns).
+// One step from an object to one of its sub-objects: a published object property, an item
+// found by code (an index into a list the object owns), or an object held directly while its
+// own liveness token lasts (an item that must be followed when the list around it changes,
+// such as a custom axis).
 struct TPathStep {
   const TPropInfo* Prop = nullptr;
   TPersistent* (*Item)(TPersistent& parent, std::int32_t index) = nullptr;
   std::int32_t Index = 0;  // negative: the step takes no index
   const char* Name = "";
+  TPersistent* Object = nullptr;
+  std::weak_ptr<const void> Alive = {};
 };
 
 struct TAdapterPlace {

@@ -45,7 +45,7 @@ constinit const TClassInfo TChart::Info{
 void RegisterChartClasses() {
   RegisterClasses({&TChart::Info, &TChartTitle::Info, &TChartFootTitle::Info, &TChartLegend::Info,
                    &TLegendSymbol::Info, &TChartLegendGradient::Info, &TChartWall::Info,
-                   &TChartBackWall::Info, &TChartRightWall::Info});
+                   &TChartBackWall::Info, &TChartRightWall::Info, &TAxisItem::Info});
 }
 
 // ---- Construction ------------------------------------------------------------------------------

@@ -145,7 +145,7 @@ class TCustomChart : public TCustomAxisPanel {
   // Zooms the four main axes to the values under the rectangle's corners.
   void ZoomRect(const TRect& rect);
   // Zooms the four main axes around their centres: above 100 in, below 100 out.
-  void ZoomPercent(int percent);
+  void ZoomPercent(double percent);
   // Sets the four main axes (left, right, top, bottom) to the value ranges, animated when
   // the zoom says so, marks the chart zoomed and fires OnZoom.
   void ZoomToValues(double leftMin, double leftMax, double rightMin, double rightMax, double topMin,

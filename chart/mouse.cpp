@@ -354,7 +354,7 @@ void TCustomChart::ZoomToValues(double leftMin, double leftMax, double rightMin,
   if (OnZoom) OnZoom(this);
 }
 
-void TCustomChart::ZoomPercent(int percent) {
+void TCustomChart::ZoomPercent(double percent) {
   struct Range {
     double minimum, maximum;
   };

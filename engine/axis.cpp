@@ -49,6 +49,7 @@ TChartAxis::TChartAxis(TCustomAxisPanel* chart, bool horizontal)
 }
 
 TChartAxis::~TChartAxis() {
+  alive_.reset();
   if (chart_ == nullptr) return;
   auto erase = [this](std::vector<TChartAxis*>& list) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -66,6 +67,11 @@ TChartAxis::~TChartAxis() {
   for (TChartAxis** a : standard)
     if (*a == this) *a = nullptr;
   if (chart_->depthAxis_ == this) chart_->depthAxis_ = nullptr;
+}
+
+std::weak_ptr<const void> TChartAxis::LivenessToken() const {
+  if (!alive_) alive_ = std::make_shared<const char>(0);
+  return alive_;
 }
 
 bool TChartAxis::IsStandardAxis() const {

@@ -173,6 +173,9 @@ class TChartAxis : public TPersistent {
   ~TChartAxis() override;
 
   TCustomAxisPanel* ParentChart() const { return chart_; }
+  // A token that expires when the axis is destroyed, for holders that must not outlive it
+  // (the object model's adapters of custom axes).
+  std::weak_ptr<const void> LivenessToken() const;
   // One of the chart's first five axes (bottom, top, left, right, depth).
   bool IsStandardAxis() const;
   virtual bool IsDepthAxis() const { return false; }
@@ -559,6 +562,7 @@ class TChartAxis : public TPersistent {
   // applies on the final chart rectangle.
   std::int32_t labelsEdge_ = 0;
   std::int32_t titleEdge_ = 0;
+  mutable std::shared_ptr<const void> alive_;  // made on the first request
 };
 
 // The axis of the 3D depth: invisible by default, scaled by the series' z orders (or their z

@@ -241,7 +241,11 @@ TEST_F(TypeLibraryTest, EveryDerivedPropertyCarriesAValueThroughInvoke) {
       Disp tool = Disp(chart.Get("Tools")).Get("Items", Disp(chart.Get("Tools")).Call("Add", k));
       if (tool.Type()->Find("Series")) tool.Put("Series", chart.Get("Series", 0));  // a reference to carry
     }
+  // A custom axis with a custom label, reached through their indexed getters.
+  Disp axes = chart.Get("Axis");
+  Disp labels = Disp(axes.Get("Custom", axes.Call("AddCustom", true))).Get("Labels");
   std::map<std::string, Disp> adapters = ReachableAdapters(chart);
+  adapters.emplace("IAxisLabelsItem", labels.Get("Item", labels.Call("Add", 1.0, "one")));
   for (std::int32_t i = 0; i < control->Chart().SeriesCount(); ++i) {
     adapters.emplace("ISeries", chart.Get("Series", i));
     for (const auto& [name, d] : ReachableAdapters(Disp(chart.Get("Series", i)))) adapters.emplace(name, d);
