@@ -16,8 +16,38 @@ namespace kiv::automation {
 namespace {
 
 // ---- Framed boxes
-constexpr TInterfaceDef kIKivCustomShape{
-    .Name = "IKivCustomShape", .EngineClass = "TKivCustomShape", .Derive = true, .Doc = "a framed box"};
+
+// A box's bounds as the last drawing placed them, read and written in place.
+const TRect& Bounds(const TCall& c) { return c.As<TKivCustomShape>().ShapeBounds(); }
+template <int TRect::*Side>
+void GetSide(TCall& c) {
+  c.Return(Bounds(c).*Side);
+}
+template <int TRect::*Side>
+void PutSide(TCall& c) {
+  TRect r = Bounds(c);
+  r.*Side = c.Int(0);
+  c.As<TKivCustomShape>().SetShapeBounds(r);
+}
+constexpr TMember kIKivRectRows[] = {
+    Computed("Left", GetSide<&TRect::left>, PutSide<&TRect::left>, com::VT_I4),
+    Computed("Top", GetSide<&TRect::top>, PutSide<&TRect::top>, com::VT_I4),
+    Computed("Right", GetSide<&TRect::right>, PutSide<&TRect::right>, com::VT_I4),
+    Computed("Bottom", GetSide<&TRect::bottom>, PutSide<&TRect::bottom>, com::VT_I4),
+};
+constexpr TInterfaceDef kIKivRect{.Name = "IKivRect",
+                                  .EngineClass = "TKivCustomShape",
+                                  .Members = kIKivRectRows,
+                                  .Doc = "a rectangle of an engine object"};
+
+void ShapeBounds(TCall& c) { c.ReturnObject(c.Target, "IKivRect"); }
+constexpr TMember kIKivCustomShapeRows[] = {
+    Computed("ShapeBounds", ShapeBounds, nullptr, com::VT_DISPATCH, "IKivRect")};
+constexpr TInterfaceDef kIKivCustomShape{.Name = "IKivCustomShape",
+                                         .EngineClass = "TKivCustomShape",
+                                         .Derive = true,
+                                         .Members = kIKivCustomShapeRows,
+                                         .Doc = "a framed box"};
 constexpr TInterfaceDef kIKivShapePosition{.Name = "IKivShapePosition",
                                            .Base = "IKivCustomShape",
                                            .EngineClass = "TKivCustomShapePosition",
@@ -249,17 +279,19 @@ constexpr TInterfaceDef kIMarksCallout{.Name = "IMarksCallout",
                                        .Derive = true,
                                        .Doc = "the callout of a series' marks"};
 
+}  // namespace
+
+extern const TInterfaceDef kIKivPicture;  // picture.cpp
+
+namespace {
+
 constexpr const TInterfaceDef* kAll[] = {
-    &kIKivCustomShape, &kIKivShapePosition,
-    &kIKivShapePanel,  &kITitles,
-    &kILegend,         &kILegendSymbol,
-    &kIWall,           &kIWalls,
-    &kIAxisTitle,      &kIAxis,
-    &kIAxisLabels,     &kIAxisLabelsItem,
-    &kIAxes,           &kIPanel,
-    &kIAspect,         &kIZoom,
-    &kIScroll,         &kIPage,
-    &kICallout,        &kIMarksCallout,
+    &kIKivRect,       &kIKivPicture,     &kIKivCustomShape, &kIKivShapePosition,
+    &kIKivShapePanel, &kITitles,         &kILegend,         &kILegendSymbol,
+    &kIWall,          &kIWalls,          &kIAxisTitle,      &kIAxis,
+    &kIAxisLabels,    &kIAxisLabelsItem, &kIAxes,           &kIPanel,
+    &kIAspect,        &kIZoom,           &kIScroll,         &kIPage,
+    &kICallout,       &kIMarksCallout,
 };
 
 }  // namespace

@@ -14,5 +14,6 @@ std::string KivMsg_CannotEmail = "Can not email Kivplot. Mapi Error: %d";
 std::string KivMsg_NoMailCommand = "Can not email Kivplot. No mail command is set (%s)";
 std::string KivMsg_URLImportNotAvailable = "Loading charts from web addresses is not available";
 std::string KivMsg_NotAByteArray = "The stream is not an array of bytes";
+std::string KivMsg_PictureNotValid = "Picture not valid";
 
 }  // namespace kiv::automation

@@ -19,5 +19,6 @@ extern std::string KivMsg_CannotEmail;            // "Can not email Kivplot. Map
 extern std::string KivMsg_NoMailCommand;          // "Can not email Kivplot. No mail command is set (%s)"
 extern std::string KivMsg_URLImportNotAvailable;  // "Loading charts from web addresses is not available"
 extern std::string KivMsg_NotAByteArray;          // "The stream is not an array of bytes"
+extern std::string KivMsg_PictureNotValid;        // "Picture not valid"
 
 }  // namespace kiv::automation

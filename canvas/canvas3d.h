@@ -357,6 +357,7 @@ class TKivCanvas3D : public TCanvas3D {
   const TRect& Bounds() const { return bounds_; }
   // The off-screen buffer, or null.
   const gdi::Bitmap* Buffer() const { return buffer_.get(); }
+  gdi::Bitmap* Buffer() { return buffer_.get(); }
   // True when the buffer holds a finished frame.
   bool BufferValid() const { return buffer_ && !bufferInvalid_; }
 

@@ -48,6 +48,16 @@ void GetImport(TCall& c) {
                                                automation::TAdapterPlace::Of(c.Host->HostChart()), c.Host)
                             .Get()));
 }
+// The chart's canvas, environment and printer: adapters over the chart that reach the control.
+template <const char* Interface>
+void GetChartObject(TCall& c) {
+  c.Return(com::Variant(automation::NewAdapter(automation::GetInterface(Interface),
+                                               automation::TAdapterPlace::Of(c.Host->HostChart()), c.Host)
+                            .Get()));
+}
+constexpr char kICanvasName[] = "ICanvas";
+constexpr char kIEnvironmentName[] = "IEnvironment";
+constexpr char kIPrinterName[] = "IPrinter";
 
 constexpr TParam kDraw[] = {{"DC", com::VT_I4},
                             {"Left", com::VT_I4},
@@ -121,6 +131,10 @@ constexpr TMember kITChartRows[] = {
     automation::Computed("Tools", GetTools, nullptr, com::VT_DISPATCH, "IToolList"),
     automation::Computed("Export", GetExport, nullptr, com::VT_DISPATCH, "IExport"),
     automation::Computed("Import", GetImport, nullptr, com::VT_DISPATCH, "IImport"),
+    automation::Computed("Canvas", GetChartObject<kICanvasName>, nullptr, com::VT_DISPATCH, "ICanvas"),
+    automation::Computed("Environment", GetChartObject<kIEnvironmentName>, nullptr, com::VT_DISPATCH,
+                         "IEnvironment"),
+    automation::Computed("Printer", GetChartObject<kIPrinterName>, nullptr, com::VT_DISPATCH, "IPrinter"),
 };
 constexpr automation::TInterfaceDef kITChart{.Name = "ITChart",
                                              .Members = kITChartRows,
@@ -142,6 +156,7 @@ constexpr const automation::TInterfaceDef* kControlInterfaces[] = {&kITChart, &k
 
 void RegisterControlInterfaces() {
   automation::RegisterInterfaces(kControlInterfaces);
+  automation::RegisterInterfaces(ControlObjectInterfaces());
   static const automation::TInterfaceDef* const events[] = {&automation::EventsInterfaceDef()};
   automation::RegisterInterfaces(events);
 }

@@ -2,6 +2,8 @@
 // its typed methods) and IKivPoint2D (the mouse position object). RegisterAll registers them.
 #pragma once
 
+#include <span>
+
 #include "automation/typelib.h"
 
 namespace kiv {
@@ -9,5 +11,7 @@ namespace kiv {
 void RegisterControlInterfaces();
 const automation::TInterfaceInfo& TChartInterface();
 const automation::TInterfaceInfo& Point2DInterface();
+// The canvas, the environment and the printer (tchart_objects.cpp).
+std::span<const automation::TInterfaceDef* const> ControlObjectInterfaces();
 
 }  // namespace kiv

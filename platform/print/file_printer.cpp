@@ -1,8 +1,10 @@
 #include "platform/print/file_printer.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "core/exceptions.h"
 #include "core/types.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
@@ -38,6 +40,12 @@ std::string FilePrinter::PageFileName(int page) const {
 }
 
 gdi::DeviceContext& FilePrinter::StartPage(int) {
+  // A PDF file would need a PDF device, which this library has not: refuse before any page.
+  if (fileName_.size() >= 4) {
+    std::string ext = fileName_.substr(fileName_.size() - 4);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == ".pdf") throw KivException(KivMsg_PdfNotAvailable);
+  }
   page_ = std::make_unique<gdi::Bitmap>(PageWidth(), PageHeight(), clWhite);
   device_ = std::make_unique<gdi::BitmapDevice>(*page_);
   device_->SetPixelsPerInch(ppi_);

@@ -1,4 +1,5 @@
-// A printer that writes every page as a PNG picture. The file name names the pages: a
+// A printer that writes every page as a PNG picture (a name ending in ".pdf" is refused: there
+// is no PDF device). The file name names the pages: a
 // "%d" in it is replaced by the page number, otherwise "-N" is put before the extension
 // ("chart.png" gives "chart-1.png", "chart-2.png"...).
 #pragma once

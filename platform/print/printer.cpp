@@ -1,6 +1,7 @@
 #include "platform/print/printer.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/exceptions.h"
 
@@ -9,6 +10,8 @@ namespace kiv::print {
 std::string KivMsg_Printing = "Printing in progress";
 std::string KivMsg_NotPrinting = "Printer is not currently printing";
 std::string KivMsg_NoPrinter = "No printer is installed";
+std::string KivMsg_PrinterIndex = "Printer index out of range";
+std::string KivMsg_PdfNotAvailable = "Printing to PDF is not available: this library has no PDF device";
 
 Printer::~Printer() = default;
 
@@ -71,21 +74,68 @@ gdi::DeviceContext& Printer::Canvas() {
 }
 
 namespace {
-std::unique_ptr<Printer>& Current() {
-  static std::unique_ptr<Printer> printer;
-  return printer;
+struct TPrinters {
+  std::vector<std::unique_ptr<Printer>> list;
+  int current = -1;
+};
+TPrinters& Printers() {
+  static TPrinters printers;
+  return printers;
 }
 }  // namespace
 
-Printer* CurrentPrinter() { return Current().get(); }
+Printer* CurrentPrinter() {
+  TPrinters& p = Printers();
+  return p.current >= 0 ? p.list[static_cast<std::size_t>(p.current)].get() : nullptr;
+}
 
 std::unique_ptr<Printer> InstallPrinter(std::unique_ptr<Printer> printer) {
-  return std::exchange(Current(), std::move(printer));
+  TPrinters& p = Printers();
+  if (p.current < 0) {
+    if (printer) {
+      p.list.push_back(std::move(printer));
+      p.current = static_cast<int>(p.list.size()) - 1;
+    }
+    return nullptr;
+  }
+  const auto at = p.list.begin() + p.current;
+  if (printer) return std::exchange(*at, std::move(printer));
+  std::unique_ptr<Printer> old = std::move(*at);
+  p.list.erase(at);
+  p.current = -1;
+  return old;
 }
 
 Printer& GetPrinter() {
-  if (!Current()) throw KivException(KivMsg_NoPrinter);
-  return *Current();
+  Printer* printer = CurrentPrinter();
+  if (!printer) throw KivException(KivMsg_NoPrinter);
+  return *printer;
+}
+
+int AddPrinter(std::unique_ptr<Printer> printer) {
+  TPrinters& p = Printers();
+  if (!printer) throw KivException(KivMsg_NoPrinter);
+  p.list.push_back(std::move(printer));
+  const int index = static_cast<int>(p.list.size()) - 1;
+  if (p.current < 0) p.current = index;
+  return index;
+}
+
+int PrinterCount() { return static_cast<int>(Printers().list.size()); }
+
+Printer& PrinterAt(int index) {
+  TPrinters& p = Printers();
+  if (index < 0 || index >= static_cast<int>(p.list.size())) throw KivException(KivMsg_PrinterIndex);
+  return *p.list[static_cast<std::size_t>(index)];
+}
+
+int PrinterIndex() { return Printers().current; }
+
+void SetPrinterIndex(int index) {
+  TPrinters& p = Printers();
+  if (index < 0 || index >= static_cast<int>(p.list.size())) throw KivException(KivMsg_PrinterIndex);
+  if (CurrentPrinter() && CurrentPrinter()->Printing()) throw KivException(KivMsg_Printing);
+  p.current = index;
 }
 
 }  // namespace kiv::print

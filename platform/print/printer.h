@@ -14,9 +14,12 @@ class DeviceContext;
 
 namespace kiv::print {
 
-extern std::string KivMsg_Printing;     // "Printing in progress"
-extern std::string KivMsg_NotPrinting;  // "Printer is not currently printing"
-extern std::string KivMsg_NoPrinter;    // "No printer is installed"
+extern std::string KivMsg_Printing;      // "Printing in progress"
+extern std::string KivMsg_NotPrinting;   // "Printer is not currently printing"
+extern std::string KivMsg_NoPrinter;     // "No printer is installed"
+extern std::string KivMsg_PrinterIndex;  // "Printer index out of range"
+// "Printing to PDF is not available: this library has no PDF device"
+extern std::string KivMsg_PdfNotAvailable;
 
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
@@ -79,12 +82,25 @@ class Printer {
   gdi::DeviceContext* canvas_ = nullptr;
 };
 
+// The process's printers: a list, one of which is current.
+//
 // The current printer, or null when none is installed.
 Printer* CurrentPrinter();
-// Makes the printer the current one; null removes the current printer. Returns the
+// Puts the printer in the place of the current one (appended and made current when none is);
+// null takes the current printer out of the list, and no printer is current then. Returns the
 // printer that was current before.
 std::unique_ptr<Printer> InstallPrinter(std::unique_ptr<Printer> printer);
 // The current printer; raises KivMsg_NoPrinter when none is installed.
 Printer& GetPrinter();
+// Appends a printer to the list (current when none was) and returns its index.
+int AddPrinter(std::unique_ptr<Printer> printer);
+int PrinterCount();
+// The printer at an index of the list; raises KivMsg_PrinterIndex outside the list.
+Printer& PrinterAt(int index);
+// The current printer's index, -1 when none is current.
+int PrinterIndex();
+// Makes the printer at the index current; raises KivMsg_PrinterIndex outside the list and
+// KivMsg_Printing while the current printer prints.
+void SetPrinterIndex(int index);
 
 }  // namespace kiv::print

@@ -196,6 +196,35 @@ class SeriesArrays(unittest.TestCase):
         self.assertEqual(repr(tools.Items(tools.Add(kv.tcCursor))), "<ICursorTool>")
 
 
+class ChartParts(unittest.TestCase):
+    def setUp(self):
+        self.chart = kv.Chart(width=320, height=200)
+
+    def test_custom_axes(self):
+        axes = self.chart.Axis
+        self.assertIsNone(axes.Custom(0))
+        self.assertEqual(axes.CustomCount, 0)
+        self.assertEqual(axes.AddCustom(True), 0)
+        axes.Custom(0).Labels.Angle = 90
+        self.assertEqual(axes.Custom(0).Labels.Angle, 90)
+        axes.RemoveCustom(0)
+        self.assertEqual(axes.CustomCount, 0)
+
+    def test_canvas_environment_and_printer(self):
+        chart = self.chart
+        chart.ChartRect(10, 20, 109, 119)
+        self.assertEqual(chart.Canvas.Width, 100)
+        self.assertEqual(chart.Environment.DecimalSeparator, ".")
+        printer = chart.Printer
+        printer.MarginLeft = 5
+        self.assertIs(printer.PrintProportional, False)
+        printer.Detail = 20
+        self.assertEqual(printer.Detail, 20)
+        with self.assertRaises(kv.Error) as caught:
+            printer.PageWidth
+        self.assertEqual(caught.exception.description, "No printer is installed")
+
+
 class Pictures(unittest.TestCase):
     def test_two_series_chart_as_png(self):
         from PIL import Image
