@@ -22,13 +22,26 @@ void* AllocateBlock(std::size_t bytes) {
   return p;
 }
 
-void ReleasePages(const void* block, std::size_t bytes) {
-  constexpr std::uintptr_t kPage = 4096;
+namespace {
+
+// Gives the advice for the whole pages of `page` bytes inside the block.
+void AdviseWholePages(const void* block, std::size_t bytes, std::uintptr_t page, int advice) {
   if (block == nullptr) return;
   const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (start + bytes) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+
+}  // namespace
+
+void ReleasePages(const void* block, std::size_t bytes) {
+  AdviseWholePages(block, bytes, 4096, MADV_DONTNEED);
+}
+
+void AdviseHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (bytes >= 2 * kHuge) AdviseWholePages(block, bytes, kHuge, MADV_HUGEPAGE);
 }
 
 }  // namespace kiv

@@ -14,4 +14,8 @@ void* AllocateBlock(std::size_t bytes);
 // For values copied elsewhere that will not be read again, so that they are not held twice.
 void ReleasePages(const void* block, std::size_t bytes);
 
+// Asks for huge pages behind the whole 2 MiB pages of a block of several of them that is about
+// to be filled (memory not from AllocateBlock). Best effort: a system without them ignores it.
+void AdviseHugePages(void* block, std::size_t bytes);
+
 }  // namespace kiv

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/exceptions.h"
-#include "core/pages.h"
+#include "core/memory.h"
 #include "engine/marks.h"
 #include "engine/messages.h"
 #include "engine/series.h"
@@ -294,55 +294,46 @@ void TChartSeries::ReadData(std::span<const std::uint8_t> data) {
   }
   if (r.Left() != 0) throw ChartException(FormatMessage(KivMsg_DataDamaged, {trailing}));
 
-  if (OnBeforeAdd) {
-    // A watched add sees the points one by one, in the block's order.
-    Clear();
-    BeginUpdate();
-    try {
+  // A watched add sees the points one by one, in the block's order; otherwise the points take
+  // the places adding them one by one would give them.
+  const bool watched = static_cast<bool>(OnBeforeAdd);
+  if (!watched) {
+    if (count > 0) {
+      xValues_->SetTempValue(x[n - 1]);
+      yValues_->SetTempValue(y[n - 1]);
+      for (std::int32_t k = 0; k < extra; ++k)
+        valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(k)][n - 1]);
+    }
+    const std::vector<std::int32_t> order = AddingOrder(x, xValues_->Order());
+    if (!order.empty()) {
+      x = Reordered(x, order);
+      y = Reordered(y, order);
+      for (TValueArray& e : extras) e = Reordered(e, order);
+      if (!colors.empty()) colors = Reordered(colors, order);
+      if (!labels.empty()) labels = Reordered(labels, order);
+    }
+  }
+
+  Clear();
+  BeginUpdate();
+  try {
+    if (watched) {
       const std::string none;
       for (std::size_t i = 0; i < n; ++i) {
         for (std::int32_t k = 0; k < extra; ++k)
           valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(k)][i]);
         AddXY(x[i], y[i], labelled ? std::string(labels[i]) : none, colors.empty() ? clKivColor : colors[i]);
       }
-      for (std::size_t i = 0; i < markPositions.size(); ++i)
-        marks_->Positions().SetPosition(static_cast<std::int32_t>(i), &markPositions[i]);
-    } catch (...) {
-      EndUpdate();
-      throw;
+    } else {
+      xValues_->TakeValues(x);
+      yValues_->TakeValues(y);
+      for (std::int32_t k = 0; k < extra; ++k)
+        valuesList_[k + 2]->TakeValues(extras[static_cast<std::size_t>(k)]);
+      if (std::any_of(colors.begin(), colors.end(), [](TColor c) { return c != clKivColor; }))
+        colors_ = std::make_unique<std::vector<TColor>>(std::move(colors));
+      for (std::size_t i = 0; i < labels.size(); ++i)
+        if (!labels[i].empty()) labels_.SetLabel(static_cast<std::int32_t>(i), std::string(labels[i]));
     }
-    EndUpdate();
-    hasOwnData_ = true;
-    return;
-  }
-
-  // The points take the places adding them one by one would give them.
-  if (count > 0) {
-    xValues_->SetTempValue(x[n - 1]);
-    yValues_->SetTempValue(y[n - 1]);
-    for (std::int32_t k = 0; k < extra; ++k)
-      valuesList_[k + 2]->SetTempValue(extras[static_cast<std::size_t>(k)][n - 1]);
-  }
-  const std::vector<std::int32_t> order = AddingOrder(x, xValues_->Order());
-  if (!order.empty()) {
-    x = Reordered(x, order);
-    y = Reordered(y, order);
-    for (TValueArray& e : extras) e = Reordered(e, order);
-    if (!colors.empty()) colors = Reordered(colors, order);
-    if (!labels.empty()) labels = Reordered(labels, order);
-  }
-
-  Clear();
-  BeginUpdate();
-  try {
-    xValues_->TakeValues(x);
-    yValues_->TakeValues(y);
-    for (std::int32_t k = 0; k < extra; ++k)
-      valuesList_[k + 2]->TakeValues(extras[static_cast<std::size_t>(k)]);
-    if (std::any_of(colors.begin(), colors.end(), [](TColor c) { return c != clKivColor; }))
-      colors_ = std::make_unique<std::vector<TColor>>(std::move(colors));
-    for (std::size_t i = 0; i < labels.size(); ++i)
-      if (!labels[i].empty()) labels_.SetLabel(static_cast<std::int32_t>(i), std::string(labels[i]));
     // Mark positions belong to the points' indices as the block has them.
     for (std::size_t i = 0; i < markPositions.size(); ++i)
       marks_->Positions().SetPosition(static_cast<std::int32_t>(i), &markPositions[i]);
