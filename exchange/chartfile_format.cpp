@@ -370,6 +370,18 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+bool HasUnpairedSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -470,8 +482,10 @@ void TBinaryWriter::String16(std::u16string_view text) {
     String(std::string(text.begin(), text.end()));
     return;
   }
+  // UTF-8 cannot carry an unpaired surrogate: such a text stays wide so that it reads back
+  // with the same code units.
   const std::string utf8 = Utf16ToUtf8(text);
-  if (utf8.size() < 2 * text.size()) {
+  if (utf8.size() < 2 * text.size() && !HasUnpairedSurrogate(text)) {
     Tag(vaUTF8String);
     Int32(static_cast<std::int32_t>(utf8.size()));
     Bytes(utf8.data(), utf8.size());
