@@ -14,6 +14,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device.h"
 #include "series/line.h"
+#include "support/invoke_call.h"
 
 namespace kiv {
 namespace {
@@ -22,23 +23,12 @@ using com::ComPtr;
 using com::Disp;
 using com::Variant;
 
-struct Failure {
-  com::HRESULT status = com::S_OK;  // the Invoke status
-  com::ExcepInfo excep;
-  std::uint32_t argErr = 0;
-};
+using Failure = test::TInvokeOutcome;
+using test::Call;
 
 class ChartDispatch : public ::testing::Test {
  protected:
   ChartDispatch() : control_(com::MakeCom<TTChart>()), chart_(static_cast<ITChart*>(control_.Get())) {}
-
-  // Calls a member by name and returns what failed (status S_OK when nothing did).
-  static Failure Call(const Disp& object, const char* name, std::uint16_t kind, std::vector<Variant> args) {
-    Failure f;
-    Variant result;
-    f.status = object.Object()->Invoke(object.IdOf(name), kind, args, &result, &f.excep, &f.argErr);
-    return f;
-  }
 
   TLineSeries& AddLine(const std::string& title) {
     auto* s = static_cast<TLineSeries*>(control_->Chart().AddSeries(TLineSeries::Info));

@@ -20,6 +20,7 @@
 #include "platform/image/image.h"
 #include "platform/print/file_printer.h"
 #include "series/line.h"
+#include "support/invoke_call.h"
 
 namespace kiv {
 namespace {
@@ -28,21 +29,12 @@ using com::ComPtr;
 using com::Disp;
 using com::Variant;
 
-struct Outcome {
-  com::HRESULT status = com::S_OK;
-  com::ExcepInfo excep;
-  Variant result;
-};
+using Outcome = test::TInvokeOutcome;
+using test::Call;
 
 class ChartObjects : public ::testing::Test {
  protected:
   ChartObjects() : control_(com::MakeCom<TTChart>()), chart_(static_cast<ITChart*>(control_.Get())) {}
-
-  static Outcome Call(const Disp& object, const char* name, std::uint16_t kind, std::vector<Variant> args) {
-    Outcome o;
-    o.status = object.Object()->Invoke(object.IdOf(name), kind, args, &o.result, &o.excep, nullptr);
-    return o;
-  }
 
   TChartChart& Chart() { return control_->Chart(); }
   TLineSeries& AddLine() {

@@ -19,6 +19,7 @@
 #include "platform/mail/mail.h"
 #include "platform/window/dialogs.h"
 #include "series/line.h"
+#include "support/invoke_call.h"
 
 namespace kiv {
 namespace {
@@ -27,10 +28,8 @@ using com::ComPtr;
 using com::Disp;
 using com::Variant;
 
-struct Failure {
-  com::HRESULT status = com::S_OK;
-  com::ExcepInfo excep;
-};
+using Failure = test::TInvokeOutcome;
+using test::Call;
 
 std::vector<std::uint8_t> BytesOf(const Variant& v) {
   const com::SafeArray* a = v.ArrayValue();
@@ -51,13 +50,6 @@ class ExportDispatch : public ::testing::Test {
   ~ExportDispatch() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-  }
-
-  static Failure Call(const Disp& object, const char* name, std::uint16_t kind, std::vector<Variant> args) {
-    Failure f;
-    Variant result;
-    f.status = object.Object()->Invoke(object.IdOf(name), kind, args, &result, &f.excep, nullptr);
-    return f;
   }
 
   // Three line series of three points each: series i holds 10 i + 1, 10 i + 2, 10 i + 3.

@@ -18,6 +18,7 @@
 #include "series/bar.h"
 #include "series/line.h"
 #include "series/pie.h"
+#include "support/invoke_call.h"
 
 namespace kiv {
 namespace {
@@ -26,17 +27,8 @@ using com::Disp;
 using com::SafeArray;
 using com::Variant;
 
-struct Failure {
-  com::HRESULT status = com::S_OK;
-  com::ExcepInfo excep;
-  Variant result;
-};
-
-Failure Call(const Disp& object, const char* name, std::uint16_t kind, std::vector<Variant> args = {}) {
-  Failure f;
-  f.status = object.Object()->Invoke(object.IdOf(name), kind, args, &f.result, &f.excep, nullptr);
-  return f;
-}
+using Failure = test::TInvokeOutcome;
+using test::Call;
 
 Variant Doubles(const std::vector<double>& values, com::VarType type = com::VT_R8) {
   SafeArray a = SafeArray::Vector(type, static_cast<std::uint32_t>(values.size()), 1);

@@ -201,6 +201,38 @@ TEST_F(ChartFile, PointDataRoundTrips) {
   EXPECT_EQ(SaveChart(copy, true), file);
 }
 
+// Older files keep the points after the chart: one data block per series, in list order.
+TEST_F(ChartFile, LegacyTrailingDataBlocksFillTheSeriesInOrder) {
+  TChart chart;
+  TLineSeries* a = AddLine(chart, "A");
+  TLineSeries* b = AddLine(chart, "B");
+  a->AddXY(1, 10);
+  a->AddXY(2.5, 20);
+  b->AddXY(5, 7, "seven");
+  Bytes file = SaveChart(chart, false);
+  for (const TLineSeries* s : {a, b}) {
+    const Bytes block = s->WriteData();
+    file.insert(file.end(), block.begin(), block.end());
+  }
+
+  TChart copy;
+  LoadChart(&copy, file);
+  ASSERT_EQ(copy.SeriesList().size(), 2u);
+  ASSERT_EQ(copy.Series(0)->Count(), 2);
+  EXPECT_EQ(copy.Series(0)->XValues()->Value(1), 2.5);
+  EXPECT_EQ(copy.Series(0)->YValues()->Value(1), 20);
+  ASSERT_EQ(copy.Series(1)->Count(), 1);
+  EXPECT_EQ(copy.Series(1)->YValues()->Value(0), 7);
+  EXPECT_EQ(copy.Series(1)->PointLabel(0), "seven");
+  EXPECT_TRUE(copy.Series(1)->HasOwnData());
+
+  // Asked not to, the loader leaves the trailing blocks alone.
+  TChart without;
+  LoadChart(&without, file, {}, false);
+  EXPECT_EQ(without.Series(0)->Count(), 0);
+  EXPECT_EQ(without.Series(1)->Count(), 0);
+}
+
 TEST_F(ChartFile, ReferencesAndFunctionsRoundTrip) {
   TChart chart;
   TLineSeries* source = AddLine(chart, "Source");
