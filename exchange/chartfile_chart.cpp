@@ -243,7 +243,7 @@ class TChartWriter {
         const std::size_t at = out.size();
         w_.Int32(0);
         s->WriteData(out);
-        const auto size = static_cast<std::int32_t>(out.size() - at - 4);
+        const std::int32_t size = Length32(out.size() - at - 4);
         std::memcpy(out.data() + at, &size, 4);
       }
     }

@@ -410,6 +410,12 @@ bool IsValidIdent(std::string_view text) {
 
 // ---------------------------------------------------------------- Writer
 
+std::int32_t Length32(std::size_t n) {
+  if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw KivException(FormatMessage(KivMsg_ChartFileValueTooLarge, {std::to_string(n)}));
+  return static_cast<std::int32_t>(n);
+}
+
 void TBinaryWriter::Bytes(const void* data, std::size_t n) {
   const auto* b = static_cast<const std::uint8_t*>(data);
   out_.insert(out_.end(), b, b + n);
@@ -456,7 +462,7 @@ void TBinaryWriter::String(std::string_view utf8) {
       ShortString(utf8);
     } else {
       Tag(vaLString);
-      Int32(static_cast<std::int32_t>(utf8.size()));
+      Int32(Length32(utf8.size()));
       Bytes(utf8.data(), utf8.size());
     }
     return;
@@ -468,7 +474,7 @@ void TBinaryWriter::String(std::string_view utf8) {
   const std::u16string wide = Utf8ToUtf16(utf8);
   if (utf8.size() < 2 * wide.size()) {
     Tag(vaUTF8String);
-    Int32(static_cast<std::int32_t>(utf8.size()));
+    Int32(Length32(utf8.size()));
     Bytes(utf8.data(), utf8.size());
   } else {
     Wide(wide);
@@ -487,7 +493,7 @@ void TBinaryWriter::String16(std::u16string_view text) {
   const std::string utf8 = Utf16ToUtf8(text);
   if (utf8.size() < 2 * text.size() && !HasUnpairedSurrogate(text)) {
     Tag(vaUTF8String);
-    Int32(static_cast<std::int32_t>(utf8.size()));
+    Int32(Length32(utf8.size()));
     Bytes(utf8.data(), utf8.size());
   } else {
     Wide(text);
@@ -496,13 +502,13 @@ void TBinaryWriter::String16(std::u16string_view text) {
 
 void TBinaryWriter::Wide(std::u16string_view text) {
   Tag(vaWString);
-  Int32(static_cast<std::int32_t>(text.size()));
+  Int32(Length32(text.size()));
   for (char16_t c : text) Int16(static_cast<std::int16_t>(c));
 }
 
 void TBinaryWriter::Binary(std::span<const std::uint8_t> data) {
   Tag(vaBinary);
-  Int32(static_cast<std::int32_t>(data.size()));
+  Int32(Length32(data.size()));
   Bytes(data.data(), data.size());
 }
 

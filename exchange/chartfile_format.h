@@ -92,6 +92,10 @@ bool HasUnpairedSurrogate(std::u16string_view text);
 // A valid identifier: a letter or "_", then letters, digits or "_" (ASCII).
 bool IsValidIdent(std::string_view text);
 
+// The 32-bit length the format stores for n bytes or items; past 2 GiB it fails with
+// "A value of %s bytes is too large for a chart file" rather than write a wrong length.
+std::int32_t Length32(std::size_t n);
+
 // ---- Writing: appends little-endian bytes to a buffer.
 class TBinaryWriter {
  public:

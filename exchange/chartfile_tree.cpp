@@ -236,16 +236,16 @@ void WriteBinaryValue(TBinaryWriter& w, const TStreamValue& v) {
       break;
     case vaLString:
     case vaUTF8String:
-      w.Int32(static_cast<std::int32_t>(v.Bytes.size()));
+      w.Int32(Length32(v.Bytes.size()));
       w.Bytes(v.Bytes.data(), v.Bytes.size());
       break;
     case vaWString:
-      w.Int32(static_cast<std::int32_t>(v.Bytes.size() / 2));
+      w.Int32(Length32(v.Bytes.size() / 2));
       w.Bytes(v.Bytes.data(), v.Bytes.size() / 2 * 2);
       break;
     case vaBinary: {
       const auto b = v.Binary();
-      w.Int32(static_cast<std::int32_t>(b.size()));
+      w.Int32(Length32(b.size()));
       w.Bytes(b.data(), b.size());
       break;
     }

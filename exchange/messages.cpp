@@ -12,6 +12,7 @@ std::string KivMsg_ExportDataUnknownFormat = "\"%s\" names no data format: its e
 
 std::string KivMsg_ChartFileNoChart = "Invalid Chart in *.kiv file";
 std::string KivMsg_ChartFileEmpty = "Empty *.kiv file";
+std::string KivMsg_ChartFileValueTooLarge = "A value of %s bytes is too large for a chart file";
 std::string KivMsg_ChartFileWrongFormat = "Wrong *.kiv file format";
 std::string KivMsg_InvalidStreamFormat = "Invalid stream format";
 std::string KivMsg_StreamReadError = "Stream read error";

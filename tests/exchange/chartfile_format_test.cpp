@@ -81,6 +81,18 @@ TEST(ChartFileFormat, ShortStringsAreCutAt255Bytes) {
   EXPECT_EQ(bytes[0], 255);
 }
 
+// Lengths are stored in 32 bits: a longer value fails instead of writing a wrong length.
+TEST(ChartFileFormat, LengthsPast2GiBAreRefused) {
+  const auto most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(Length32(most), std::numeric_limits<std::int32_t>::max());
+  try {
+    Length32(most + 1);
+    FAIL() << "no failure";
+  } catch (const KivException& e) {
+    EXPECT_STREQ(e.what(), "A value of 2147483648 bytes is too large for a chart file");
+  }
+}
+
 TEST(ChartFileFormat, ExtendedFloatsOfDoubles) {
   const std::pair<double, const char*> cases[] = {
       {1.0, "00 00 00 00 00 00 00 80 FF 3F"},
