@@ -104,6 +104,10 @@ struct TKivCanvas3D::SavedClip {
 
 // ---- TCanvas3D ---------------------------------------------------------------------------
 
+void TCanvas3D::FillRects(std::span<const TRect> rects) {
+  for (const TRect& r : rects) FillRect(r);
+}
+
 void TCanvas3D::AssignSettings(const TCanvas3D& other) { SetMonochrome(other.Monochrome()); }
 
 TRect TCanvas3D::Calc3DRect(const TRect& r, int z) {
@@ -342,6 +346,12 @@ void TKivCanvas3D::StretchDraw(const TRect& rect, const gdi::Bitmap* image) {
 void TKivCanvas3D::Ellipse(int x1, int y1, int x2, int y2) { WorkingCanvas().Ellipse(x1, y1, x2, y2); }
 
 void TKivCanvas3D::FillRect(const TRect& rect) { WorkingCanvas().FillRect(rect); }
+
+void TKivCanvas3D::FillRects(std::span<const TRect> rects) {
+  WorkingCanvas().FillRects(rects.data(), static_cast<int>(rects.size()));
+}
+
+bool TKivCanvas3D::PaintsPixels() const { return !Metafiling() && WorkingCanvas().Surface() != nullptr; }
 
 void TKivCanvas3D::EraseBackground(const TRect& rect) { FillRect(rect); }
 

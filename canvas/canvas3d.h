@@ -61,6 +61,11 @@ class TCanvas3D : public TKivCanvas {
   virtual void Draw(int x, int y, const gdi::Bitmap* image) = 0;
   virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
   virtual void FillRect(const TRect& rect) = 0;
+  // Fills each rectangle in turn as FillRect does.
+  virtual void FillRects(std::span<const TRect> rects);
+  // True when the drawing lands straight in a bitmap's pixels and nothing records the calls:
+  // then calls that paint the same pixels may stand in for each other.
+  virtual bool PaintsPixels() const { return false; }
   // Bevel frame; rect ends up shrunk by width on every side.
   virtual void Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width) = 0;
   virtual void LineTo(int x, int y) = 0;
@@ -249,6 +254,8 @@ class TKivCanvas3D : public TCanvas3D {
   void Draw(int x, int y, const gdi::Bitmap* image) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void FillRect(const TRect& rect) override;
+  void FillRects(std::span<const TRect> rects) override;
+  bool PaintsPixels() const override;
   void Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width) override;
   void LineTo(int x, int y) override;
   void MoveTo(int x, int y) override;

@@ -2,7 +2,10 @@
 // range, margins, the drawing of lines, ribbons and pointers, marks, legend symbol, hit test.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "canvas/canvas3d.h"
 #include "canvas/geometry.h"
@@ -18,6 +21,7 @@
 namespace kiv {
 
 bool LineSeriesBatching = true;
+bool PointerBatching = true;
 
 namespace {
 
@@ -392,6 +396,7 @@ void TCustomSeries::DrawPass() {
     DrawBatchedLines(canvas);
     return;
   }
+  if (CanBatchPointers(canvas) && DrawBatchedPointers(canvas)) return;
   TCustomLineSeries::DrawPoints();
 }
 
@@ -697,6 +702,110 @@ void TCustomSeries::DrawBatchedLines(TCanvas3D& canvas) {
     prevColor = color;
   }
   lines.Flush();
+}
+
+bool TCustomSeries::CanBatchPointers(const TCanvas3D& canvas) const {
+  const TSeriesPointer& p = *pointer_;
+  return PointerBatching && canvas.PaintsPixels() && !ParentChart()->View3D() && !drawLine_ && !drawArea_ &&
+         p.Visible() && !state_->outlinePass && (stacked_ == cssNone || stacked_ == cssOverlap) &&
+         !OnGetPointerStyle && p.Style() == psRectangle && !p.Pen()->Visible() && !p.Gradient()->Visible() &&
+         p.Brush()->Style() == bsSolid && !p.Brush()->HasImage();
+}
+
+namespace {
+
+// The positions already covered by a square of one colour: a second square there would
+// paint the same pixels again. Positions outside the area are never taken as covered.
+class CoveredPositions {
+ public:
+  explicit CoveredPositions(const TRect& area) : area_(area) {
+    const std::int64_t w = area.Width(), h = area.Height();
+    if (w > 0 && h > 0 && w * h <= kMaxPositions)
+      bits_.assign(static_cast<std::size_t>((w * h + 63) / 64), 0);
+  }
+
+  // Marks the position; true when it was marked before.
+  bool Cover(std::int32_t x, std::int32_t y) {
+    if (bits_.empty() || x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom)
+      return false;
+    const std::size_t i =
+        static_cast<std::size_t>(y - area_.top) * static_cast<std::size_t>(area_.Width()) + (x - area_.left);
+    std::uint64_t& word = bits_[i >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    const bool covered = (word & bit) != 0;
+    word |= bit;
+    return covered;
+  }
+
+ private:
+  static constexpr std::int64_t kMaxPositions = std::int64_t{1} << 26;
+  TRect area_;
+  std::vector<std::uint64_t> bits_;
+};
+
+}  // namespace
+
+bool TCustomSeries::DrawBatchedPointers(TCanvas3D& canvas) {
+  const TChartAxis* horiz = GetHorizAxis();
+  const TChartAxis* vert = GetVertAxis();
+  if (horiz == nullptr || vert == nullptr) return false;
+  const bool plainColor = ColorList() == nullptr && !ColorEachPoint();
+  const TColor seriesColor = SeriesColor();
+  // The pointer's canvas as each pointer gets it; the fills stand in for its rectangles only
+  // while it has no pen and a solid brush.
+  pointer_->PrepareCanvas(canvas, seriesColor);
+  const gdi::DeviceContext& dc = canvas.WorkingCanvas();
+  if (!canvas.PenClear() || canvas.Brush().Style != gdi::BrushStyle::Solid || dc.ROP2() != gdi::R2_COPYPEN ||
+      dc.InPath())
+    return false;
+
+  const std::int32_t h = pointer_->HorizSize(), v = pointer_->VertSize();
+  const std::int32_t first = FirstValueIndex(), last = LastValueIndex();
+  const bool forward = DrawValuesForward();
+  const double* xs = XValues()->Data();
+  const double* ys = YValues()->Data();
+  // Squares of one colour for the whole series paint the same pixels whatever their order:
+  // each position is filled once.
+  std::optional<CoveredPositions> covered;
+  if (plainColor) {
+    const TRect& r = ParentChart()->ChartRect();
+    covered.emplace(TRect{r.left - h - 1, r.top - v - 1, r.right + h + 1, r.bottom + v + 1});
+  }
+
+  constexpr std::int32_t kChunk = 2048;
+  std::int32_t px[kChunk], py[kChunk];
+  std::vector<TRect> rects;
+  rects.reserve(kChunk);
+  TColor current = seriesColor;
+  const auto flush = [&] {
+    if (!rects.empty()) canvas.FillRects(rects);
+    rects.clear();
+  };
+  const std::int32_t n = last - first + 1;
+  for (std::int32_t k = 0; k < n; k += kChunk) {
+    const std::int32_t m = std::min(kChunk, n - k);
+    const std::int32_t chunkFirst = forward ? first + k : last - k - m + 1;
+    horiz->CalcXPosValues({xs + chunkFirst, static_cast<std::size_t>(m)}, px);
+    vert->CalcYPosValues({ys + chunkFirst, static_cast<std::size_t>(m)}, py);
+    for (std::int32_t j = 0; j < m; ++j) {
+      const std::int32_t at = forward ? j : m - 1 - j;
+      const std::int32_t x = px[at], y = py[at];
+      if (plainColor) {
+        if (covered->Cover(x, y)) continue;
+      } else {
+        const TColor color = PointColor(chunkFirst + at);
+        if (color == clNone) continue;
+        if (color != current) {
+          flush();
+          current = color;
+          pointer_->PrepareCanvas(canvas, color);
+        }
+      }
+      rects.push_back({x - h, y - v, x + h + 1, y + v + 1});
+    }
+    flush();
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- Marks

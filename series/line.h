@@ -31,6 +31,9 @@ static_assert(std::size(CustomSeriesStackNames) == cssStack100 + 1);
 // Plain 2D lines are drawn as one polyline per colour run (on by default; off draws them
 // segment by segment, the same pixels, kept for comparison).
 extern bool LineSeriesBatching;
+// Plain 2D square pointers without outline are filled many at a time, each position once
+// (on by default; off draws them one by one, the same pixels, kept for comparison).
+extern bool PointerBatching;
 inline constexpr const char* MultiAreaNames[] = {"maNone", "maStacked", "maStacked100"};
 static_assert(std::size(MultiAreaNames) == maStacked100 + 1);
 
@@ -182,6 +185,10 @@ class TCustomSeries : public TCustomLineSeries {
   // Plain 2D lines with a one-pixel solid pen, drawn in one go.
   bool CanBatchLines() const;
   void DrawBatchedLines(TCanvas3D& canvas);
+  // Plain 2D squares without outline, straight into a bitmap: filled in batches; false (and
+  // nothing drawn) when the canvas cannot take them so.
+  bool CanBatchPointers(const TCanvas3D& canvas) const;
+  bool DrawBatchedPointers(TCanvas3D& canvas);
   TPoint FirstSegmentStart(std::int32_t index, std::int32_t& origin) const;
   void DrawSegment(TCanvas3D& canvas, const TPoint& from, const TPoint& to, std::int32_t fromOrigin,
                    std::int32_t toOrigin, TColor color, std::int32_t index, bool pointers, bool last);

@@ -542,8 +542,28 @@ struct BitmapDevice::Impl {
     if (Cr() == nullptr) return;
     const TRect box = Intersect(r, clipBox);
     if (IsEmptyRect(box)) return;
+    BeginDirect();
+    SolidFillDirect(box, Mask(), pixel);
+    EndDirect();
+  }
+
+  // Many logical rectangles, each as SolidFill fills it, with one flush of cairo's view.
+  void SolidFills(const TRect* rects, int count, std::uint32_t pixel) {
+    if (Cr() == nullptr) return;
     const std::uint8_t* m = Mask();
     BeginDirect();
+    for (int i = 0; i < count; ++i) {
+      const TRect& l = rects[i];
+      const TRect r = DRect(l.left, l.top, l.right, l.bottom);
+      if (IsEmptyRect(r)) continue;
+      const TRect box = Intersect(r, clipBox);
+      if (!IsEmptyRect(box)) SolidFillDirect(box, m, pixel);
+    }
+    EndDirect();
+  }
+
+  // Fills a device box inside the clip box, where the clip mask (if any) lets it.
+  void SolidFillDirect(const TRect& box, const std::uint8_t* m, std::uint32_t pixel) {
     Bitmap& b = Target();
     for (int y = box.top; y < box.bottom; ++y) {
       std::uint32_t* row = b.Row(y);
@@ -556,7 +576,6 @@ struct BitmapDevice::Impl {
           if (mrow[x]) row[x] = pixel;
       }
     }
-    EndDirect();
   }
 
   // Applies a ternary raster operation over a device rectangle with the brush colour as
@@ -928,6 +947,15 @@ void BitmapDevice::FillRect(const TRect& rect) {
   fill.AddRect(r.left, r.top, r.right, r.bottom);
   impl_->FillPathArea(fill, true);
   rop2_ = rop;
+}
+
+void BitmapDevice::FillRects(const TRect* rects, int count) {
+  if (rects == nullptr || count <= 0) return;
+  if (brush_.Style != BrushStyle::Solid) {
+    DeviceContext::FillRects(rects, count);
+    return;
+  }
+  impl_->SolidFills(rects, count, Pixel(brush_.Color));
 }
 
 void BitmapDevice::PatBlt(const TRect& rect, std::uint32_t rop) {

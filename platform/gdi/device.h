@@ -330,6 +330,8 @@ class DeviceContext {
                      int yEnd) = 0;
   // Fills [left, right) x [top, bottom) with the current brush, without outline.
   virtual void FillRect(const TRect& rect) = 0;
+  // Fills each rectangle in turn as FillRect does (many small fills at the cost of one call).
+  virtual void FillRects(const TRect* rects, int count);
   // Combines the brush with the destination over the rect by the raster operation
   // (PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS).
   virtual void PatBlt(const TRect& rect, std::uint32_t rop) = 0;
@@ -474,6 +476,7 @@ class BitmapDevice final : public DeviceContext {
   void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
   void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
   void FillRect(const TRect& rect) override;
+  void FillRects(const TRect* rects, int count) override;
   void PatBlt(const TRect& rect, std::uint32_t rop) override;
   TColor GetPixel(int x, int y) const override;
   void SetPixel(int x, int y, TColor color) override;

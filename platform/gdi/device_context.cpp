@@ -157,6 +157,11 @@ bool DeviceContext::RestoreDC(int saved) {
 void DeviceContext::MoveTo(int x, int y) { pos_ = {x, y}; }
 void DeviceContext::LineTo(int x, int y) { pos_ = {x, y}; }
 
+void DeviceContext::FillRects(const TRect* rects, int count) {
+  if (rects == nullptr) return;
+  for (int i = 0; i < count; ++i) FillRect(rects[i]);
+}
+
 void DeviceContext::TextOut(int x, int y, std::string_view text) { ExtTextOut(x, y, 0, nullptr, text); }
 
 bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext& source, int sx, int sy,

@@ -235,6 +235,61 @@ TEST_F(LineSeriesTest, BatchedLinesPaintTheSamePixelsAsSegments) {
   EXPECT_NE(std::count(batched.begin(), batched.end(), batched[0]), 400 * 300);  // something was drawn
 }
 
+// Square pointers filled in batches paint the same pixels as pointers drawn one by one: in one
+// colour (each position filled once), in colours of their own with null points, reaching past
+// the chart's edges, backwards, and inside a clip that is not a rectangle.
+TEST_F(LineSeriesTest, BatchedSquarePointersPaintTheSamePixelsAsOneByOne) {
+  struct Case {
+    bool colors;
+    int size;
+    bool inverted;
+    bool ellipseClip;
+  };
+  auto own = std::make_unique<TKivCanvas3D>();
+  TKivCanvas3D* canvas = own.get();
+  chart.SetCanvas(std::move(own));
+  rec = nullptr;
+  for (const Case c :
+       {Case{false, 1, false, false}, Case{true, 2, false, false}, Case{false, 3, true, true}}) {
+    SCOPED_TRACE(c.size);
+    chart.RemoveAllSeries();
+    auto* s = new TPointSeries;
+    chart.AddSeries(s);
+    s->SetSeriesColor(clNavy);
+    s->Pointer()->SetStyle(psRectangle);
+    s->Pointer()->Pen()->SetVisible(false);
+    s->Pointer()->SetHorizSize(c.size);
+    s->Pointer()->SetVertSize(c.size);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(-0.05, 1.05);
+    for (int i = 0; i < 4000; ++i) s->AddXY(at(random), at(random));
+    if (c.colors) {
+      for (int i = 0; i < 4000; i += 7) s->SetPointColor(i, clRed);
+      for (int i = 3; i < 4000; i += 101) s->SetNull(i);
+    }
+    chart.BottomAxis()->SetMinMax(0, 1);
+    chart.LeftAxis()->SetMinMax(0, 1);
+    chart.BottomAxis()->SetInverted(c.inverted);
+    Layout();
+
+    auto render = [&](bool batching) {
+      gdi::Bitmap bitmap(400, 300);
+      gdi::BitmapDevice device(bitmap);
+      if (c.ellipseClip) device.IntersectClipEllipse({20, 10, 380, 290});
+      canvas->SetWorkingCanvas(&device);
+      PointerBatching = batching;
+      Draw(s);
+      canvas->SetWorkingCanvas(nullptr);  // before the device goes
+      return std::vector<std::uint32_t>(bitmap.Data(), bitmap.Data() + 400 * 300);
+    };
+    const auto batched = render(true);
+    const auto oneByOne = render(false);
+    PointerBatching = true;
+    EXPECT_EQ(batched, oneByOne);
+    EXPECT_GT(400 * 300 - std::count(batched.begin(), batched.end(), batched[0]), 10000);
+  }
+}
+
 // ---- Stacking -------------------------------------------------------------------------------
 
 class StackTest : public LineSeriesTest {
