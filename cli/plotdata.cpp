@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -349,8 +350,13 @@ class ColumnReader {
            std::all_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::Number; });
   }
 
-  // A reader set up as this one for the text from a line start on, `expectedBytes` long.
-  ColumnReader Ahead(std::uint64_t expectedBytes) const {
+  // A reader set up as this one for the text from a line start at byte `from` on,
+  // `expectedBytes` long. When this reader has room reserved for every row, the reader ahead
+  // writes its rows straight into it, from a little past where this one's rows are expected to
+  // end: the values are then written once, into memory touched once, and Join only closes
+  // the gap. Until then this reader holds no more rows than come before that place, and
+  // calls `full` to have the reader ahead stopped if it needs more.
+  ColumnReader Ahead(std::uint64_t from, std::uint64_t expectedBytes, std::function<void()> full) {
     ColumnReader ahead(source_, options_, expectedBytes);
     ahead.ahead_ = true;
     ahead.started_ = true;
@@ -365,7 +371,27 @@ class ColumnReader {
     ahead.row_ = row_;
     for (const PlotColumn& column : columns_)
       ahead.columns_.push_back({column.name, column.number, false, {}});
+    if (reserved_ && rows_ > 0 && from > bytes_) {
+      const double perRow = static_cast<double>(bytes_) / static_cast<double>(rows_);
+      const auto before =
+          rows_ + static_cast<std::size_t>(static_cast<double>(from - bytes_) / perRow * 1.02) + 64;
+      std::size_t room = std::numeric_limits<std::size_t>::max();
+      for (const PlotColumn& column : columns_) room = std::min(room, column.values.capacity());
+      room = room > before ? room - before : 0;
+      if (room >= static_cast<std::size_t>(static_cast<double>(expectedBytes) / perRow / 2)) {
+        for (PlotColumn& column : columns_) ahead.into_.push_back(column.values.data() + before);
+        ahead.intoRoom_ = room;
+        rowLimit_ = before;
+        full_ = std::move(full);
+      }
+    }
     return ahead;
+  }
+
+  // The reader ahead has ended (joined or not): this one may hold any number of rows again.
+  void AheadEnded() {
+    rowLimit_ = std::numeric_limits<std::size_t>::max();
+    full_ = nullptr;
   }
 
   // Bytes of the text, from its start, whose lines a reader ahead took; the rest is left to the
@@ -385,6 +411,19 @@ class ColumnReader {
   // many rows.
   bool Join(ColumnReader& ahead) {
     if (!CanReadAhead() || filled_ != begin_ || rows_ + ahead.rows_ > kMaxPlotRows) return false;
+    if (!ahead.into_.empty()) {
+      // Its rows are in place, a little further on: closer up.
+      for (std::size_t s = 0; s < columns_.size(); ++s) {
+        TValueBlock& to = columns_[s].values;
+        std::memmove(to.data() + rows_, ahead.into_[s], ahead.rows_ * sizeof(double));
+        to.resize_for_overwrite(rows_ + ahead.rows_);
+      }
+      ahead.into_.clear();
+      rows_ += ahead.rows_;
+      lineNo_ += ahead.lineNo_;
+      bytes_ += ahead.taken_;
+      return true;
+    }
     constexpr std::size_t kChunk = std::size_t{1} << 18;  // values
     for (std::size_t s = 0; s < columns_.size(); ++s) {
       TValueBlock& to = columns_[s].values;
@@ -486,7 +525,7 @@ class ColumnReader {
   // About one row per line yet to come, sized from the lines so far, and never more than the
   // bytes left could hold.
   void Reserve() {
-    if (rows_ == 0 || expectedBytes_ <= bytes_ || width_ == 0) return;
+    if (rows_ == 0 || expectedBytes_ <= bytes_ || width_ == 0 || !into_.empty()) return;
     reserved_ = true;
     const std::uint64_t left = expectedBytes_ - bytes_;
     const double perRow = static_cast<double>(bytes_) / static_cast<double>(rows_);
@@ -503,7 +542,8 @@ class ColumnReader {
     if (stopped_) return false;
     const std::string_view bare = Trim(line);
     if (!bare.empty() && bare.front() != '#') {
-      if (rows_ == kMaxPlotRows || !ScanRow(sep_ == '\t' ? TrimSpaces(line) : bare)) {
+      if (rows_ == kMaxPlotRows || (!into_.empty() && rows_ == intoRoom_) ||
+          !ScanRow(sep_ == '\t' ? TrimSpaces(line) : bare)) {
         stopped_ = true;
         return false;
       }
@@ -792,6 +832,16 @@ class ColumnReader {
 
   void StoreRow(std::size_t line) {
     if (rows_ == kMaxPlotRows) Fail(line, "more than " + std::to_string(kMaxPlotRows) + " rows");
+    if (!into_.empty()) {
+      for (std::size_t s = 0; s < columns_.size(); ++s) into_[s][rows_] = row_[s];
+      ++rows_;
+      return;
+    }
+    if (rows_ == rowLimit_) {
+      // The rows of a reader ahead come next in the columns: it stops, and its rows go.
+      full_();
+      AheadEnded();
+    }
     for (std::size_t s = 0; s < columns_.size(); ++s) {
       if (kinds_[s] == Kind::Unknown && !std::isnan(row_[s])) kinds_[s] = Kind::Number;
       columns_[s].values.push_back(row_[s]);
@@ -841,7 +891,14 @@ class ColumnReader {
   std::vector<double> row_;
   std::size_t rows_ = 0;
 
-  // A reader ahead: the lines it took, and whether it stopped before one.
+  // Rows this reader holds before the rows of its reader ahead, and what stops that reader.
+  std::size_t rowLimit_ = std::numeric_limits<std::size_t>::max();
+  std::function<void()> full_;
+
+  // A reader ahead: the lines it took, and whether it stopped before one; where it writes its
+  // rows when it writes them into the columns of the reader it joins, and how many fit there.
+  std::vector<double*> into_;
+  std::size_t intoRoom_ = 0;
   bool ahead_ = false;
   bool stopped_ = false;
   std::uint64_t taken_ = 0;
@@ -960,10 +1017,17 @@ PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options, s
                              " MiB of text; save it to a file first");
         reader.Commit(static_cast<std::size_t>(n));
         if (split > 0 && !ahead && reader.CanReadAhead()) {
-          ahead.emplace(reader.Ahead(limit - split));
+          // Should this reader need the room the reader ahead writes into, that one stops
+          // and its rows are dropped: this one then reads them itself.
+          const auto full = [&] {
+            second.request_stop();
+            if (second.joinable()) second.join();
+          };
+          ahead.emplace(reader.Ahead(split, limit - split, full));
           try {
             second = std::jthread(ReadAhead, std::ref(*ahead), fd, split, limit);
           } catch (const std::system_error&) {
+            reader.AheadEnded();
             ahead.reset();  // no thread: one reader does it all
           }
         }
@@ -972,6 +1036,7 @@ PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options, s
     readUpTo(split > 0 ? split : limit);
     if (second.joinable()) {
       second.join();
+      reader.AheadEnded();
       if (total == split && reader.Join(*ahead)) {
         total = split + ahead->Taken();
         if (::lseek(fd, static_cast<off_t>(total), SEEK_SET) < 0)

@@ -315,26 +315,69 @@ std::int32_t TChartValueList::Locate(double value) const {
 
 void TChartValueList::Recalc() const {
   if (count_ <= 0) {
-    minValue_ = maxValue_ = total_ = totalAbs_ = 0;
+    minValue_ = maxValue_ = 0;
   } else {
-    double v = values_[0];
-    double lo = v, hi = v, sum = v, sumAbs = std::fabs(v);
-    for (std::int32_t i = 1; i < count_; ++i) {
-      v = values_[i];
-      if (v < lo) {
-        lo = v;
-      } else if (v > hi) {
-        hi = v;
+    // Four running extremes side by side, which the processor keeps apart; each starts at the
+    // first value, as a single running pair would, so that NaN values never count unless the
+    // first is one.
+    const double first = values_[0];
+    double lo[4] = {first, first, first, first}, hi[4] = {first, first, first, first};
+    std::int32_t i = 1;
+    for (; i + 4 <= count_; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        const double v = values_[i + k];
+        lo[k] = v < lo[k] ? v : lo[k];
+        hi[k] = v > hi[k] ? v : hi[k];
       }
-      sum += v;
-      sumAbs += std::fabs(v);
+    for (; i < count_; ++i) {
+      const double v = values_[i];
+      lo[0] = v < lo[0] ? v : lo[0];
+      hi[0] = v > hi[0] ? v : hi[0];
     }
-    minValue_ = lo;
-    maxValue_ = hi;
-    total_ = sum;
-    totalAbs_ = sumAbs;
+    double a = lo[0], b = hi[0];
+    for (int k = 1; k < 4; ++k) {
+      a = lo[k] < a ? lo[k] : a;
+      b = hi[k] > b ? hi[k] : b;
+    }
+    minValue_ = a;
+    maxValue_ = b;
+    // Each extreme is the first of its equals in its lane; equals apart only by the sign of
+    // zero in different lanes leave the order to tell which came first.
+    bool mixedZeros = false;
+    for (int k = 0; k < 4; ++k)
+      mixedZeros |= (lo[k] == a && std::signbit(lo[k]) != std::signbit(a)) ||
+                    (hi[k] == b && std::signbit(hi[k]) != std::signbit(b));
+    if (mixedZeros) {
+      a = b = first;
+      for (std::int32_t j = 1; j < count_; ++j) {
+        const double v = values_[j];
+        if (v < a)
+          a = v;
+        else if (v > b)
+          b = v;
+      }
+      minValue_ = a;
+      maxValue_ = b;
+    }
   }
   modified_ = false;
+  totalsStale_ = true;
+}
+
+void TChartValueList::RecalcTotals() const {
+  if (count_ <= 0) {
+    total_ = totalAbs_ = 0;
+    totalsStale_ = false;
+    return;
+  }
+  double sum = values_[0], sumAbs = std::fabs(values_[0]);
+  for (std::int32_t i = 1; i < count_; ++i) {
+    sum += values_[i];
+    sumAbs += std::fabs(values_[i]);
+  }
+  total_ = sum;
+  totalAbs_ = sumAbs;
+  totalsStale_ = false;
 }
 
 double TChartValueList::MaxValue() const {
@@ -349,11 +392,13 @@ double TChartValueList::MinValue() const {
 
 double TChartValueList::Total() const {
   if (modified_) Recalc();
+  if (totalsStale_) RecalcTotals();
   return total_;
 }
 
 double TChartValueList::TotalABS() const {
   if (modified_) Recalc();
+  if (totalsStale_) RecalcTotals();
   return totalAbs_;
 }
 

@@ -122,6 +122,9 @@ class TValueBlock {
     values_[size_++] = value;
   }
   void append(std::span<const double> values);
+  // Makes the first `size` values (at most the capacity) the block's, as the memory holds
+  // them: for values written through data() past the end.
+  void resize_for_overwrite(std::size_t size) { size_ = size < capacity_ ? size : capacity_; }
   // Frees the values.
   void clear() { TValueBlock().swap(*this); }
 
@@ -239,7 +242,9 @@ class TChartValueList : public TPersistent {
 
  private:
   void Grow();  // Count += 1, enlarging the array when needed
+  // The smallest and largest value; the totals follow only when they are asked for.
   void Recalc() const;
+  void RecalcTotals() const;
   void NotifyModify(std::int32_t index);
 
   TChartSeries* owner_;
@@ -252,6 +257,7 @@ class TChartValueList : public TPersistent {
   bool dateTime_ = false;
   bool defaultDateTime_ = false;
   mutable bool modified_ = true;
+  mutable bool totalsStale_ = true;  // the totals are older than the last Recalc
   std::string valueSource_;
   double tempValue_ = 0;
   mutable double maxValue_ = 0;

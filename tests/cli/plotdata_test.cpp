@@ -382,6 +382,14 @@ TEST(PlotData, TwoReadersGiveTheSameTable) {
     // Rows of numbers inside a quoted note that spans the middle of the file.
     quotedMiddle += std::to_string(i) + ",1," + (i == 29000 ? "\"a" : i == 31000 ? "b\"" : "") + "\n";
   }
+  // Rows far shorter than the first ones: after the middle (the reader ahead runs out of the
+  // room it writes into), or before it (the first reader needs that room).
+  const std::string longRow = "123456.123456789,654321.987654321\n";
+  std::string shortAfter, shortBefore;
+  for (int i = 0; i < 30000; ++i) shortAfter += longRow;
+  for (int i = 0; i < 60000; ++i) shortAfter += "1,2\n";
+  for (int i = 0; i < 8000; ++i) shortBefore += longRow;
+  for (int i = 0; i < 100000; ++i) shortBefore += std::to_string(i % 10) + ",2\n";
   const struct {
     std::string text;
     PlotReadOptions options;
@@ -401,6 +409,8 @@ TEST(PlotData, TwoReadersGiveTheSameTable) {
       {std::string("1,2\n2,3\n3,4\n4,5\n5,\0\n", 21), {}},  // a NUL byte
       {many, {}},
       {quotedMiddle, {.yColumns = {"y"}}},
+      {shortAfter, {}},
+      {shortBefore, {}},
   };
   const auto path = std::filesystem::temp_directory_path() / ("plotdata-two-" + std::to_string(::getpid()));
   for (const auto& c : cases) {
