@@ -581,6 +581,51 @@ class PolylineBuilder {
     Append(to);
   }
 
+  // Joins each point to the one before, the first to `prev`, in a colour, skipping repeated
+  // points: as Segment would add the segments one at a time, with the run of the current
+  // pixel column kept in registers.
+  void Chain(TPoint prev, TColor color, const std::int32_t* xs, const std::int32_t* ys, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i < n && (points_.empty() || color != color_ || Last() != prev); ++i) {
+      const TPoint p{xs[i], ys[i]};
+      if (p != prev) Segment(prev, p, color);
+      prev = p;
+    }
+    // Each segment now starts where the last one ended.
+    TPoint start = runStart_, end = runEnd_;
+    std::int32_t length = runLength_, lo = lo_, hi = hi_;
+    for (; i < n; ++i) {
+      const TPoint p{xs[i], ys[i]};
+      if (p == prev) continue;
+      prev = p;
+      if (p.x == start.x) {
+        if (length == 0) {
+          lo = hi = start.y;
+        } else {
+          lo = std::min(lo, end.y);
+          hi = std::max(hi, end.y);
+        }
+        end = p;
+        ++length;
+        continue;
+      }
+      runStart_ = start;
+      runEnd_ = end;
+      runLength_ = length;
+      lo_ = lo;
+      hi_ = hi;
+      EmitRun();
+      Push(p);
+      start = p;
+      length = 0;
+    }
+    runStart_ = start;
+    runEnd_ = end;
+    runLength_ = length;
+    lo_ = lo;
+    hi_ = hi;
+  }
+
   // Draws what was collected.
   void Flush() {
     EmitRun();
@@ -673,6 +718,28 @@ void TCustomSeries::DrawBatchedLines(TCanvas3D& canvas) {
   // The positions of a chunk of points at a time.
   constexpr std::int32_t kChunk = 2048;
   std::int32_t px[kChunk], py[kChunk];
+  if (plainColor && forward && seriesColor != clNone) {
+    // One colour, no null points: after the first point, a chain of segments.
+    for (std::int32_t k = 0; k < n; k += kChunk) {
+      const std::int32_t m = std::min(kChunk, n - k);
+      horiz->CalcXPosValues({xs + first + k, static_cast<std::size_t>(m)}, px);
+      vert->CalcYPosValues({ys + first + k, static_cast<std::size_t>(m)}, py);
+      std::int32_t from = 0;
+      if (k == 0) {
+        prev = {px[0], py[0]};
+        if (first > 0 && VerticalValues() && !IsNull(first - 1)) {
+          std::int32_t origin = 0;
+          const TPoint start = FirstSegmentStart(first, origin);
+          if (start != prev) lines.Segment(start, prev, seriesColor);
+        }
+        from = 1;
+      }
+      lines.Chain(prev, seriesColor, px + from, py + from, m - from);
+      prev = {px[m - 1], py[m - 1]};
+    }
+    lines.Flush();
+    return;
+  }
   std::int32_t chunkFirst = 0, chunkEnd = 0;  // indices whose positions are in px, py
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t i = forward ? first + k : last - k;

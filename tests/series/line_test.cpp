@@ -198,41 +198,47 @@ TEST_F(LineSeriesTest, SegmentsTakeThePointColourOrTheSeriesColour) {
 // ---- Plain lines in one go ------------------------------------------------------------------
 
 // The polyline path and the segment-by-segment path paint the same pixels, with dense
-// columns, null points and colour changes.
+// columns, with and without null points and colour changes.
 TEST_F(LineSeriesTest, BatchedLinesPaintTheSamePixelsAsSegments) {
-  auto* s = new TLineSeries;
-  chart.AddSeries(s);
-  s->SetSeriesColor(clNavy);
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> step(-1, 1);
-  double y = 0;
-  for (int i = 0; i < 20000; ++i) {
-    y += step(random);
-    s->AddXY(i, y);
-  }
-  for (int i = 500; i < 20000; i += 1733) s->SetNull(i);
-  for (int i = 300; i < 20000; i += 2111) s->SetPointColor(i, clRed);
-  chart.BottomAxis()->SetMinMax(100, 19000);  // starts between two points
-  Layout();
-
   auto own = std::make_unique<TKivCanvas3D>();
   TKivCanvas3D* canvas = own.get();
   chart.SetCanvas(std::move(own));
   rec = nullptr;
-  auto render = [&](bool batching) {
-    gdi::Bitmap bitmap(400, 300);
-    gdi::BitmapDevice device(bitmap);
-    canvas->SetWorkingCanvas(&device);
-    LineSeriesBatching = batching;
-    Draw(s);
-    canvas->SetWorkingCanvas(nullptr);  // before the device goes
-    return std::vector<std::uint32_t>(bitmap.Data(), bitmap.Data() + 400 * 300);
-  };
-  const auto batched = render(true);
-  const auto segments = render(false);
-  LineSeriesBatching = true;
-  EXPECT_EQ(batched, segments);
-  EXPECT_NE(std::count(batched.begin(), batched.end(), batched[0]), 400 * 300);  // something was drawn
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain);
+    chart.RemoveAllSeries();
+    auto* s = new TLineSeries;
+    chart.AddSeries(s);
+    s->SetSeriesColor(clNavy);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> step(-1, 1);
+    double y = 0;
+    for (int i = 0; i < 20000; ++i) {
+      y += step(random);
+      s->AddXY(i, y);
+    }
+    if (!plain) {
+      for (int i = 500; i < 20000; i += 1733) s->SetNull(i);
+      for (int i = 300; i < 20000; i += 2111) s->SetPointColor(i, clRed);
+    }
+    chart.BottomAxis()->SetMinMax(100, 19000);  // starts between two points
+    Layout();
+
+    auto render = [&](bool batching) {
+      gdi::Bitmap bitmap(400, 300);
+      gdi::BitmapDevice device(bitmap);
+      canvas->SetWorkingCanvas(&device);
+      LineSeriesBatching = batching;
+      Draw(s);
+      canvas->SetWorkingCanvas(nullptr);  // before the device goes
+      return std::vector<std::uint32_t>(bitmap.Data(), bitmap.Data() + 400 * 300);
+    };
+    const auto batched = render(true);
+    const auto segments = render(false);
+    LineSeriesBatching = true;
+    EXPECT_EQ(batched, segments);
+    EXPECT_NE(std::count(batched.begin(), batched.end(), batched[0]), 400 * 300);  // something was drawn
+  }
 }
 
 // Square pointers filled in batches paint the same pixels as pointers drawn one by one: in one
