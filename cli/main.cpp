@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/demo.h"
 #include "control/register_all.h"
+#include "platform/gdi/font_cache.h"
 
 namespace kiv::cli {
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   // A write beyond the file size limit fails with an error the commands report, instead of
   // ending the program halfway through a file.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Each run draws with the same few fonts: the user's cache keeps where they were found, and
+  // a run then starts without loading the font configuration.
+  kiv::gdi::SetFontMatchCacheFile(kiv::gdi::DefaultFontMatchCacheFile());
   if (argc < 2) {
     Usage(stderr);
     return 2;

@@ -77,8 +77,10 @@ Cache& TheCache() {
   return *cache;
 }
 
-// Finds the font file for a request through fontconfig.
+// Finds the font file for a request through fontconfig, or through the cache file, which
+// spares a short process the loading of the font configuration.
 bool MatchFile(Cache& c, const std::string& family, bool bold, bool italic, std::string& file, int& index) {
+  if (CachedFontMatch(family, bold, italic, file, index)) return true;
   if (!c.fcReady) c.fcReady = FcInit() == FcTrue;
   if (!c.fcReady) return false;
   FcPattern* pattern = FcPatternCreate();
@@ -98,6 +100,7 @@ bool MatchFile(Cache& c, const std::string& family, bool bold, bool italic, std:
   if (ok) {
     file = reinterpret_cast<const char*>(path);
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    RememberFontMatch(family, bold, italic, file, index);
   }
   FcPatternDestroy(match);
   return ok;

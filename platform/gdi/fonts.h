@@ -47,6 +47,12 @@ std::string ResolvedFamily(const std::string& name, bool bold = false, bool ital
 // each character. Fills glyphs when given; returns the advance width in pixels.
 double LayoutText(ScaledFont& font, std::string_view text, double extra, std::vector<cairo_glyph_t>* glyphs);
 
+// The font file and face index the font match cache holds for a request (the family after
+// aliasing), when the cache is on and the entry is still valid.
+bool CachedFontMatch(const std::string& family, bool bold, bool italic, std::string& file, int& index);
+// Records a request's match in the cache when the cache is on.
+void RememberFontMatch(const std::string& family, bool bold, bool italic, const std::string& file, int index);
+
 // Decodes UTF-8, invalid bytes becoming U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 

@@ -120,6 +120,8 @@ Result RunProgram(const std::vector<std::string>& args, const Case& c, const fs:
       ::setrlimit(RLIMIT_FSIZE, &fsize);
     }
     ::setenv("LSAN_OPTIONS", "print_suppressions=0", 1);
+    // The program's font cache goes to the case's folder, not the user's.
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     // Freed memory held back to catch late uses would count as peak memory: keep little.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=4";

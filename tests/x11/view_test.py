@@ -92,7 +92,8 @@ class ViewerOnX(unittest.TestCase):
         if not number.strip():
             cls.xvfb.kill()
             raise RuntimeError("Xvfb did not start")
-        cls.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        cls.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+                       XDG_CACHE_HOME=os.path.join(cls.dir, "cache"))
         cls.data = os.path.join(cls.dir, "data.csv")
         with open(cls.data, "w") as f:
             f.write("x,rain,sun\n")
