@@ -28,9 +28,10 @@ extern std::string KivMsg_CannotEncode;   // "Cannot encode the image as %s: %s.
 
 // PNG: 8-bit RGB, compression level 0 (none) to 9 (smallest), -1 for the library default.
 // A transparent pixel word (0x00RRGGBB) marks that colour as fully transparent.
-// RunLength filters each row against the row above and codes runs only, which suits the flat
-// colours of charts: about as small as level 3 in a small part of its time (the level is then
-// not used).
+// RunLength codes each row as runs of one colour, copies of the row above and literal pixels,
+// straight from the pixels and without the compression library: it suits the flat colours of
+// charts, about as small as the library's own run-length strategy in a fifth of its time or
+// less (the level is then not used).
 enum class PngEncoding : std::uint8_t { Deflate, RunLength };
 void WritePng(const gdi::Bitmap& bitmap, const std::string& fileName, int compression = -1);
 std::vector<std::uint8_t> EncodePng(const gdi::Bitmap& bitmap, int compression = -1,

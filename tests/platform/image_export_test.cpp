@@ -281,6 +281,7 @@ TEST(ImageExportReaders, PillowReadsEveryFormat) {
     bool exact;  // colours come back unchanged
   } cases[] = {
       {"probe.png", EncodePng(b, 9), "PNG", 0, true},
+      {"probe-runs.png", EncodePng(b, -1, -1, PngEncoding::RunLength), "PNG", 0, true},
       {"probe.jpg", EncodeJpeg(b, {95, false, false}), "JPEG", 12, true},
       {"probe-grey.jpg", EncodeJpeg(b, {90, true, false}), "JPEG", 0, false},
       {"probe-lzw.gif", EncodeGif(b, {GifCompression::Lzw}), "GIF", 0, true},

@@ -53,15 +53,33 @@ TEST(ImageFiles, PngRoundTrip) {
 }
 
 TEST(ImageFiles, RunLengthPngRoundTrip) {
-  // Flat runs, as charts have, and a sample of every colour.
-  Bitmap original(64, 48, clWhite);
-  for (int x = 0; x < 64; ++x) original.SetPixel(x, 20, clNavy);
+  // Flat runs, as charts have, with a sample of every colour.
+  Bitmap chart(64, 48, clWhite);
+  for (int x = 0; x < 64; ++x) chart.SetPixel(x, 20, clNavy);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) original.SetPixel(x + 30, y + 30, Sample().GetPixel(x, y));
-  const auto data = EncodePng(original, -1, -1, PngEncoding::RunLength);
-  Bitmap back;
-  DecodePng(data.data(), data.size(), back);
-  EXPECT_TRUE(back == original);
+    for (int x = 0; x < 7; ++x) chart.SetPixel(x + 30, y + 30, Sample().GetPixel(x, y));
+  // Noise, which is all literals, over enough rows for several blocks.
+  Bitmap noise(300, 400);
+  std::uint32_t seed = 1;
+  for (int y = 0; y < noise.Height(); ++y)
+    for (int x = 0; x < noise.Width(); ++x) noise.Row(y)[x] = (seed = seed * 1664525u + 1013904223u) >> 8;
+  // Rows too long for copies of the row above, runs longer than one copy, one pixel.
+  Bitmap wide(11000, 4, clWhite), stripes(700, 9, clWhite), dot(1, 1, clRed);
+  wide.SetPixel(5, 1, clRed);
+  wide.SetPixel(10999, 3, clBlue);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 700; ++x) stripes.Row(y)[x] = (x / (y + 1)) % 2 ? 0x204060 : 0xFFFFFF;
+  for (const Bitmap* original : {&chart, &noise, &wide, &stripes, &dot}) {
+    SCOPED_TRACE(original->Width());
+    const auto data = EncodePng(*original, -1, -1, PngEncoding::RunLength);
+    Bitmap back;
+    DecodePng(data.data(), data.size(), back);
+    EXPECT_TRUE(back == *original);
+  }
+  const auto keyed = EncodePng(chart, -1, 0xFFFFFF, PngEncoding::RunLength);
+  EXPECT_NE(std::string(keyed.begin(), keyed.end()).find("tRNS"), std::string::npos);
+  // Flat pictures stay small: deflate's own level 6 is the yardstick.
+  EXPECT_LT(EncodePng(chart, -1, -1, PngEncoding::RunLength).size(), 2 * EncodePng(chart).size());
 }
 
 TEST(ImageFiles, BmpRoundTripWithBottomUpPaddedRows) {
