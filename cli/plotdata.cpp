@@ -351,12 +351,14 @@ class ColumnReader {
   }
 
   // A reader set up as this one for the text from a line start at byte `from` on,
-  // `expectedBytes` long. When this reader has room reserved for every row, the reader ahead
-  // writes its rows straight into it, from a little past where this one's rows are expected to
-  // end: the values are then written once, into memory touched once, and Join only closes
-  // the gap. Until then this reader holds no more rows than come before that place, and
-  // calls `full` to have the reader ahead stopped if it needs more.
-  ColumnReader Ahead(std::uint64_t from, std::uint64_t expectedBytes, std::function<void()> full) {
+  // `expectedBytes` long, whose lines there are about `bytesPerLine` long (0: not known). When
+  // this reader has room reserved for every row, the reader ahead writes its rows straight
+  // into it, from a little past where this one's rows are expected to end: the values are
+  // then written once, into memory touched once, and Join only closes the gap. Until then
+  // this reader holds no more rows than come before that place, and calls `full` to have the
+  // reader ahead stopped if it needs more.
+  ColumnReader Ahead(std::uint64_t from, std::uint64_t expectedBytes, double bytesPerLine,
+                     std::function<void()> full) {
     ColumnReader ahead(source_, options_, expectedBytes);
     ahead.ahead_ = true;
     ahead.started_ = true;
@@ -373,8 +375,13 @@ class ColumnReader {
       ahead.columns_.push_back({column.name, column.number, false, {}});
     if (reserved_ && rows_ > 0 && from > bytes_) {
       const double perRow = static_cast<double>(bytes_) / static_cast<double>(rows_);
+      // Rows growing longer towards `from` (wider numbers further down) are counted as growing
+      // evenly: their mean length is then the logarithmic mean of the two; never the longer
+      // length alone, which would count too few rows.
+      const double b = bytesPerLine;
+      const double mean = b > perRow * 1.01 && b < perRow * 4 ? (b - perRow) / std::log(b / perRow) : perRow;
       const auto before =
-          rows_ + static_cast<std::size_t>(static_cast<double>(from - bytes_) / perRow * 1.02) + 64;
+          rows_ + static_cast<std::size_t>(static_cast<double>(from - bytes_) / mean * 1.04) + 64;
       std::size_t room = std::numeric_limits<std::size_t>::max();
       for (const PlotColumn& column : columns_) room = std::min(room, column.values.capacity());
       room = room > before ? room - before : 0;
@@ -936,17 +943,25 @@ PlotData ParsePlotData(std::string_view text, const std::string& source, const P
 
 namespace {
 
+// Where a second reader can start on a file, and the bytes per line there (0 when unknown).
+struct SplitPlace {
+  std::uint64_t at = 0;
+  double bytesPerLine = 0;
+};
+
 // Where a second reader can start on a file of `size` bytes: the line start after its middle;
 // 0 when the file is smaller than `splitBytes`, has one core to run on, or no line ends there.
-std::uint64_t SplitPoint(int fd, std::uint64_t size, std::uint64_t splitBytes) {
-  if (size < splitBytes || size < 2 || std::thread::hardware_concurrency() < 2) return 0;
+SplitPlace SplitPoint(int fd, std::uint64_t size, std::uint64_t splitBytes) {
+  if (size < splitBytes || size < 2 || std::thread::hardware_concurrency() < 2) return {};
   char window[4096];
   const std::uint64_t middle = size / 2;
   const ssize_t n = ::pread(fd, window, sizeof window, static_cast<off_t>(middle));
-  if (n <= 0) return 0;
-  const void* newline = std::memchr(window, '\n', static_cast<std::size_t>(n));
-  if (newline == nullptr) return 0;
-  return middle + static_cast<std::uint64_t>(static_cast<const char*>(newline) - window) + 1;
+  if (n <= 0) return {};
+  const std::string_view text(window, static_cast<std::size_t>(n));
+  const std::size_t first = text.find('\n'), last = text.rfind('\n');
+  if (first == std::string_view::npos) return {};
+  const auto lines = static_cast<std::size_t>(std::count(text.begin() + first, text.begin() + last, '\n'));
+  return {middle + first + 1, lines > 0 ? static_cast<double>(last - first) / static_cast<double>(lines) : 0};
 }
 
 // The second reader's work: the file from `from` to `to`, until it stops, fails or is asked to.
@@ -994,7 +1009,8 @@ PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options, s
   const std::uint64_t limit = sized ? static_cast<std::uint64_t>(info.st_size) : kMaxPlotStreamBytes + 1;
   if (sized) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // A large file is read from its start and from its middle at once, on two cores.
-  const std::uint64_t split = sized && !standardInput ? SplitPoint(fd, limit, splitBytes) : 0;
+  const SplitPlace place = sized && !standardInput ? SplitPoint(fd, limit, splitBytes) : SplitPlace{};
+  const std::uint64_t split = place.at;
 
   return Reading(source, [&] {
     ColumnReader reader(source, options, sized ? limit : 0);
@@ -1023,7 +1039,7 @@ PlotData ReadPlotData(const std::string& path, const PlotReadOptions& options, s
             second.request_stop();
             if (second.joinable()) second.join();
           };
-          ahead.emplace(reader.Ahead(split, limit - split, full));
+          ahead.emplace(reader.Ahead(split, limit - split, place.bytesPerLine, full));
           try {
             second = std::jthread(ReadAhead, std::ref(*ahead), fd, split, limit);
           } catch (const std::system_error&) {
