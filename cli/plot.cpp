@@ -25,8 +25,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "canvas/canvas3d.h"
@@ -44,7 +42,6 @@
 #include "exchange/chartfile.h"
 #include "exchange/export_png.h"
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/fonts.h"
 #include "platform/image/image.h"
 #include "platform/window/window.h"
 #include "series/bar.h"
@@ -716,26 +713,9 @@ void Drawing(const PlotData& data, Work work) {
   }
 }
 
-// Finds and loads the chart's font on another core while the data is read: fontconfig's
-// set-up is a good part of a chart's time. Best effort: without a thread the chart finds it.
-std::jthread PrepareFont() {
-  try {
-    return std::jthread([] {
-      try {
-        static_cast<void>(gdi::detail::ResolvedFamily(DefaultFontName));
-      } catch (...) {
-        // The chart tries again, and says what went wrong.
-      }
-    });
-  } catch (const std::system_error&) {
-    return {};
-  }
-}
-
 void Plot(const PlotOptions& o, std::ostream& out) {
   CheckOutput(o);
   const std::unique_ptr<TKivExportFormat> format = OutputFormat(o.output);
-  const std::jthread font = PrepareFont();
   PlotData data = ReadPlotData(o.data, o.read);
   Drawing(data, [&] { Draw(o, data, format.get(), out); });
 }
