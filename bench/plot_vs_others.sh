@@ -51,12 +51,16 @@ ax.set_title("Benchmark")
 fig.savefig(out)
 PY
 
-# One timed run: prints "seconds kibibytes".
+# One timed run: prints "seconds kibibytes". The wall clock is read by the shell to the
+# microsecond (time's own figure has 10 ms steps, too coarse for the tiny case); the
+# figure then includes starting time itself, about a millisecond, for every program alike.
 timed() {
-  local t
+  local t start end
   t=$(mktemp)
-  /usr/bin/time -f "%e %M" -o "$t" "$@" >/dev/null 2>&1 || true
-  tail -n 1 "$t"
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$t" "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(tail -n 1 "$t")"
   rm -f "$t"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
