@@ -566,6 +566,28 @@ void TCustomSeries::DrawRibbon3D(TCanvas3D& canvas, const TPoint& from, const TP
 
 namespace {
 
+// The points of a line after the first in one pixel column: their extremes and the last one.
+struct ColumnRun {
+  TPoint start;  // the column's first point
+  TPoint end;
+  std::int32_t length = 0;
+  std::int32_t lo = 0, hi = 0;  // the extremes of the points before `end`
+
+  // Takes p into the run when it lies in the run's column; false when it starts another.
+  bool Take(const TPoint& p) {
+    if (p.x != start.x) return false;
+    if (length == 0) {
+      lo = hi = start.y;
+    } else {
+      lo = std::min(lo, end.y);
+      hi = std::max(hi, end.y);
+    }
+    end = p;
+    ++length;
+    return true;
+  }
+};
+
 class PolylineBuilder {
  public:
   PolylineBuilder(TCanvas3D& canvas, const TChartPen& pen) : canvas_(canvas), pen_(pen) {}
@@ -576,14 +598,14 @@ class PolylineBuilder {
       Flush();
       color_ = color;
       Push(from);
-      runStart_ = from;
+      run_.start = from;
     }
     Append(to);
   }
 
   // Joins each point to the one before, the first to `prev`, in a colour, skipping repeated
   // points: as Segment would add the segments one at a time, with the run of the current
-  // pixel column kept in registers.
+  // pixel column kept in a local (registers) rather than in the builder.
   void Chain(TPoint prev, TColor color, const std::int32_t* xs, const std::int32_t* ys, std::int32_t n) {
     std::int32_t i = 0;
     for (; i < n && (points_.empty() || color != color_ || Last() != prev); ++i) {
@@ -592,38 +614,17 @@ class PolylineBuilder {
       prev = p;
     }
     // Each segment now starts where the last one ended.
-    TPoint start = runStart_, end = runEnd_;
-    std::int32_t length = runLength_, lo = lo_, hi = hi_;
+    ColumnRun run = run_;
     for (; i < n; ++i) {
       const TPoint p{xs[i], ys[i]};
       if (p == prev) continue;
       prev = p;
-      if (p.x == start.x) {
-        if (length == 0) {
-          lo = hi = start.y;
-        } else {
-          lo = std::min(lo, end.y);
-          hi = std::max(hi, end.y);
-        }
-        end = p;
-        ++length;
-        continue;
-      }
-      runStart_ = start;
-      runEnd_ = end;
-      runLength_ = length;
-      lo_ = lo;
-      hi_ = hi;
-      EmitRun();
-      Push(p);
-      start = p;
-      length = 0;
+      if (run.Take(p)) continue;
+      run_ = run;
+      Append(p);  // a new column: the run's extremes go into the polyline
+      run = run_;
     }
-    runStart_ = start;
-    runEnd_ = end;
-    runLength_ = length;
-    lo_ = lo;
-    hi_ = hi;
+    run_ = run;
   }
 
   // Draws what was collected.
@@ -635,59 +636,45 @@ class PolylineBuilder {
       canvas_.Polyline(points_);
     }
     points_.clear();
-    runLength_ = 0;
+    run_.length = 0;
   }
 
  private:
-  TPoint Last() const { return runLength_ > 0 ? runEnd_ : points_.back(); }
+  TPoint Last() const { return run_.length > 0 ? run_.end : points_.back(); }
 
   void Push(const TPoint& p) {
     if (points_.empty() || points_.back() != p) points_.push_back(p);
   }
 
   void Append(const TPoint& p) {
-    if (p.x != runStart_.x) {
-      EmitRun();
-      Push(p);
-      runStart_ = p;
-      return;
-    }
-    // Same column as the run's first point.
-    if (runLength_ == 0) {
-      lo_ = hi_ = runStart_.y;
-    } else {
-      lo_ = std::min(lo_, runEnd_.y);
-      hi_ = std::max(hi_, runEnd_.y);
-    }
-    runEnd_ = p;
-    ++runLength_;
+    if (run_.Take(p)) return;
+    EmitRun();
+    Push(p);
+    run_.start = p;
   }
 
   // Replaces the run by its extremes, ordered so that the run's last point is reached last
   // and every pixel between the extremes is covered as before.
   void EmitRun() {
-    if (runLength_ == 0) return;
-    const std::int32_t x = runStart_.x, end = runEnd_.y;
-    if (end < lo_ || end == hi_) {
-      Push({x, hi_});
-      Push({x, lo_});
+    if (run_.length == 0) return;
+    const std::int32_t x = run_.start.x, end = run_.end.y;
+    if (end < run_.lo || end == run_.hi) {
+      Push({x, run_.hi});
+      Push({x, run_.lo});
     } else {
-      Push({x, lo_});
-      Push({x, hi_});
+      Push({x, run_.lo});
+      Push({x, run_.hi});
     }
-    Push(runEnd_);
-    runStart_ = runEnd_;
-    runLength_ = 0;
+    Push(run_.end);
+    run_.start = run_.end;
+    run_.length = 0;
   }
 
   TCanvas3D& canvas_;
   const TChartPen& pen_;
   std::vector<TPoint> points_;
   TColor color_ = clNone;
-  TPoint runStart_;
-  TPoint runEnd_;
-  std::int32_t runLength_ = 0;
-  std::int32_t lo_ = 0, hi_ = 0;
+  ColumnRun run_;
 };
 
 }  // namespace
