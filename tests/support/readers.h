@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -80,7 +81,9 @@ struct PilImage {
 };
 
 inline PilImage ReadWithPillow(const std::string& file, const std::vector<TPoint>& points) {
-  const std::string script = OutFile("pil_probe.py");
+  // One script per process: tests run side by side and would otherwise rewrite one file
+  // while another test's interpreter reads it.
+  const std::string script = OutFile("pil_probe-" + std::to_string(::getpid()) + ".py");
   WriteText(script,
             "import sys\n"
             "from PIL import Image\n"
