@@ -57,6 +57,22 @@ void BM_ReadColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadColumns)->Unit(benchmark::kMillisecond);
 
+// The same into memory that earlier rounds touched: the reading alone, without the page faults
+// whose cost swings widely on virtual machines.
+void BM_ReadColumnsWarm(benchmark::State& state) {
+  const std::string& text = WalkText();
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  for (auto _ : state) {
+    kiv::cli::PlotData data = kiv::cli::ParsePlotData(text, "walk");
+    benchmark::DoNotOptimize(data.y[0].values.data());
+  }
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  PerPoint(state, 1'000'000);
+}
+BENCHMARK(BM_ReadColumnsWarm)->Unit(benchmark::kMillisecond);
+
 void BM_AddXYsInOneBlock(benchmark::State& state) {
   const kiv::cli::PlotData data = kiv::cli::ParsePlotData(WalkText(), "walk");
   for (auto _ : state) {

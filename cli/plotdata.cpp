@@ -55,8 +55,8 @@ std::string_view TrimSpaces(std::string_view s) {
 enum class NumberStatus { Ok, Missing, Bad, OutOfRange, NotFinite };
 
 // A number as the fast scan reads it: an optional '+' (never followed by a sign), then what
-// from_chars takes.
-const char* ScanNumber(const char* p, const char* end, double& value, std::errc& ec) {
+// from_chars takes. The bytes up to `readable` may be loaded, though the number ends at `end`.
+const char* ScanNumber(const char* p, const char* end, const char* readable, double& value, std::errc& ec) {
   if (p < end && *p == '+') {
     ++p;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -64,7 +64,7 @@ const char* ScanNumber(const char* p, const char* end, double& value, std::errc&
       return p;
     }
   }
-  const auto result = ReadDouble(p, end, value);
+  const auto result = ReadDouble(p, end, readable, value);
   ec = result.ec;
   return result.ptr;
 }
@@ -80,7 +80,7 @@ NumberStatus ParseNumber(std::string_view field, bool decimalComma, double& valu
   }
   std::errc ec;
   const char* end = field.data() + field.size();
-  const char* next = ScanNumber(field.data(), end, value, ec);
+  const char* next = ScanNumber(field.data(), end, end, value, ec);
   if (ec == std::errc::result_out_of_range && next == end) return NumberStatus::OutOfRange;
   if (ec != std::errc() || next != end) return NumberStatus::Bad;
   if (std::isnan(value)) return NumberStatus::Missing;
@@ -321,6 +321,13 @@ class ColumnReader {
     const std::uint64_t base = bytes_ - filled_;  // where the buffer starts in the text
     std::size_t begin = begin_;
     for (;;) {
+      if (plainWait_ > 0) {
+        --plainWait_;
+      } else {
+        const std::size_t from = begin;
+        begin = PlainRows(begin, base);
+        if (begin == from) plainWait_ = kPlainWait;
+      }
       const void* newline = std::memchr(text + begin, newline_, filled_ - begin);
       if (newline == nullptr) break;
       const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - text);
@@ -541,6 +548,57 @@ class ColumnReader {
     const auto rows =
         static_cast<std::size_t>(std::min({estimate, most, std::uint64_t{kMaxPlotRows}})) + rows_;
     for (auto& column : columns_) column.values.reserve(rows);
+  }
+
+  // ---- Plain rows: numbers and single separators, the common case, read straight from the
+  // buffer without first looking for the line's end.
+
+  // Lines the plain reading leaves to the general one after a line that it could not read.
+  static constexpr int kPlainWait = 32;
+
+  // True when the rows can be read as plain rows: every column is known, drawn and not dates,
+  // lines end with '\n' and no quoted field is open.
+  bool PlainRowsApply() const {
+    return width_ > 0 && newline_ == '\n' && pending_.empty() &&
+           std::all_of(slots_.begin(), slots_.end(), [](int slot) { return slot >= 0; }) &&
+           std::none_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::Date; });
+  }
+
+  // Reads the whole lines from byte `begin` of the buffer on that are plain rows: a number in
+  // every column, one separator (a space in blank-separated text) between them and nothing
+  // else before the line end. Such a line reads here as Line and ScanRow would read it; at the
+  // first other line, or one not whole yet, this stops and returns where that line starts.
+  // `base`: where the buffer starts in the text.
+  std::size_t PlainRows(std::size_t begin, std::uint64_t base) {
+    if (!PlainRowsApply()) return begin;
+    const char* const text = buffer_.get();
+    const char* const stop = text + filled_;
+    const char sep = sep_ == 0 ? ' ' : sep_;
+    const char* line = text + begin;
+    while (line < stop) {
+      if (ahead_ && (rows_ == kMaxPlotRows || (!into_.empty() && rows_ == intoRoom_))) break;
+      const char* p = line;
+      std::size_t c = 0;
+      for (; c < width_; ++c) {
+        if (c > 0) {
+          if (p + 1 >= stop || *p != sep || IsBlank(p[1])) break;
+          ++p;
+        }
+        double& out = row_[static_cast<std::size_t>(slots_[c])];
+        std::errc ec;
+        const char* next = ScanNumber(p, stop, stop, out, ec);
+        if (ec != std::errc() || next == p || !std::isfinite(out)) break;
+        p = next;
+      }
+      if (c < width_ || p == stop) break;
+      if (*p == '\r' && p + 1 < stop) ++p;
+      if (*p != '\n') break;
+      line = p + 1;
+      ++lineNo_;
+      StoreRow(ahead_ ? 0 : lineNo_);
+      if (ahead_) taken_ = base + static_cast<std::uint64_t>(line - text);
+    }
+    return static_cast<std::size_t>(line - text);
   }
 
   // A line of a reader ahead, which ends at `end` in its text: taken when it is a plain row of
@@ -783,6 +841,10 @@ class ColumnReader {
   bool ScanRow(std::string_view line) {
     const char* p = line.data();
     const char* const end = p + line.size();
+    // The text after the line may be loaded while reading its numbers.
+    const char* const buffered = buffer_.get() + filled_;
+    const char* const readable =
+        std::less_equal<>{}(buffer_.get(), p) && std::less_equal<>{}(end, buffered) ? buffered : end;
     const char sep = sep_;
     const auto skipBlanks = [&] {
       while (p < end && IsBlank(*p) && *p != sep) ++p;
@@ -818,7 +880,7 @@ class ColumnReader {
           }
         } else {
           std::errc ec;
-          const char* next = ScanNumber(p, end, out, ec);
+          const char* next = ScanNumber(p, end, readable, out, ec);
           if (ec != std::errc() || next == p || !std::isfinite(out)) return false;
           p = next;
         }
@@ -879,6 +941,7 @@ class ColumnReader {
   char newline_ = 0;  // 0 until the first line end
   bool reserved_ = false;
   std::size_t lineNo_ = 0;
+  int plainWait_ = 0;    // lines until plain rows are tried again
   std::string pending_;  // a record whose quoted field runs on into the next line
   std::size_t pendingLine_ = 0;
 

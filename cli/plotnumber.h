@@ -10,4 +10,8 @@ namespace kiv::cli {
 // are read directly, anything else by from_chars itself.
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
 
+// The same, where the bytes from `last` up to `readable` may be loaded too, though they are not
+// part of the number: the common forms are then read eight digits at a time.
+std::from_chars_result ReadDouble(const char* first, const char* last, const char* readable, double& value);
+
 }  // namespace kiv::cli

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,6 +298,52 @@ TEST(PlotData, PiecesGiveTheSameTable) {
     EXPECT_EQ(d.y[0].name, "long name");
     ASSERT_EQ(d.Rows(), 5u);
     EXPECT_EQ(d.y[0].values[3], 0.5);
+  }
+}
+
+// Rows of plain numbers are read without looking for their line ends first; the rows around
+// them that are not plain (other blanks, signs, missing values, long numbers, a quoted field
+// running over lines) read as before, whole or in pieces.
+TEST(PlotData, PlainRowsAndTheRowsAroundThem) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // A quote opened on the line just before plain rows are tried again.
+  std::string quoteLate = "1,2\n";
+  for (int i = 2; i <= 32; ++i) quoteLate += std::to_string(i) + ",1\n";
+  quoteLate += "33,\"a\n7,8\nb\"\n";
+  // A number in a column of dates, where plain rows are tried.
+  std::string dateLate;
+  for (int i = 1; i <= 33; ++i) dateLate += std::to_string(1 + i % 28) + ".09.2003,1\n";
+  dateLate += "20240301,5\n";
+  const struct {
+    std::string text;
+    std::vector<double> y;  // empty: an error naming the line
+    const char* error;
+  } cases[] = {
+      {"1 2\n3\t4\n5  6\n+7 8\n9 -1e3\n10 2.5\n", {2, 4, 6, 8, -1000, 2.5}, ""},
+      {"1,2\n3, 4\n5,\n6,7 \n8,9\r\n10,0.125\n", {2, 4, nan, 7, 9, 0.125}, ""},
+      {"x,y\n1,2\n2,12345678.87654321\n3,-0.0000001\n4,5\n", {2, 12345678.87654321, -0.0000001, 5}, ""},
+      {"1,2\n2,\"3\n4,5\n6\"\n7,8\n", {}, "t:2: column 2"},
+      {quoteLate, {}, "t:33: column 2"},
+      {dateLate, {}, "t:34: column 1: '20240301' is not a date"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    for (std::size_t piece : {0, 1, 3}) {
+      if (c.y.empty()) {
+        try {
+          ParsePlotData(c.text, "t", {}, piece);
+          ADD_FAILURE() << "no error";
+        } catch (const KivException& e) {
+          EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        continue;
+      }
+      const PlotData d = ParsePlotData(c.text, "t", {}, piece);
+      ASSERT_EQ(d.Rows(), c.y.size());
+      for (std::size_t r = 0; r < c.y.size(); ++r)
+        EXPECT_TRUE(d.y[0].values[r] == c.y[r] || (std::isnan(c.y[r]) && std::isnan(d.y[0].values[r])))
+            << r << ": " << d.y[0].values[r];
+    }
   }
 }
 

@@ -23,6 +23,17 @@ void ExpectSameAsFromChars(const std::string& text) {
   ASSERT_EQ(a.ptr - first, b.ptr - first) << text;
   ASSERT_EQ(a.ec, b.ec) << text;
   ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(exact)) << text;
+  // With bytes after the number that may be loaded, though not read: digits, which would
+  // lengthen it, and a line end.
+  for (const char* tail : {"12345678", "\n1 2 3 4 5"}) {
+    const std::string buffer = text + tail;
+    double loaded = -12345;
+    const auto c =
+        ReadDouble(buffer.data(), buffer.data() + text.size(), buffer.data() + buffer.size(), loaded);
+    ASSERT_EQ(c.ptr - buffer.data(), b.ptr - first) << text << " + " << tail;
+    ASSERT_EQ(c.ec, b.ec) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(loaded), std::bit_cast<std::uint64_t>(exact)) << text;
+  }
 }
 
 }  // namespace
@@ -32,7 +43,8 @@ TEST(ReadDouble, MatchesFromCharsOnTheTable) {
       // the common forms
       "0", "-0", "1", "-1", "42", "0.5", "-0.466530", "123.456000", "1.", ".5", "-.5", "00001.5000", "1e5",
       "1E5", "1e+5", "1.5e-7", "-2.5E+10", "999999999999999999", "9007199254740992", "0.1", "0.3", "1e22",
-      "1e-22", "123456789e-22", "4503599627370497.5",
+      "1e-22", "123456789e-22", "4503599627370497.5", "1234567.1234567", "12345678.5", "0.12345678",
+      "-9999999.9999999", "0000000.0000001",
       // exact only through the slow path
       "9007199254740993", "18446744073709551615", "18446744073709551616", "12345678901234567890123", "1e23",
       "1e-23", "0.0000000000000000000000001", "1e308", "1.7976931348623157e308", "4.9e-324",
