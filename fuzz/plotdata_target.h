@@ -13,6 +13,31 @@
 
 namespace kiv::fuzz {
 
+// The table read from `text` in pieces of `piece` bytes, to the bit, or "error" when the text
+// is refused. Read whole and a byte at a time, a text must give the same table, for rows of
+// plain numbers are read one way when whole and mostly the general way byte by byte. (The
+// messages may differ: how soon a NUL byte shows UTF-16 text depends on the bytes at hand.)
+inline std::string TableOrError(std::string_view text, const cli::PlotReadOptions& options,
+                                std::size_t piece) {
+  try {
+    const cli::PlotData table = cli::ParsePlotData(text, "fuzz", options, piece);
+    std::string bytes;
+    const auto add = [&](const cli::PlotColumn& column) {
+      bytes += column.name + '\0' + std::to_string(column.number) + (column.dateTime ? "d" : "n");
+      bytes.append(reinterpret_cast<const char*>(column.values.data()),
+                   column.values.size() * sizeof(double));
+    };
+    if (table.hasX) {
+      add(table.x);
+      bytes += "x";
+    }
+    for (const cli::PlotColumn& column : table.y) add(column);
+    return bytes;
+  } catch (const KivException&) {
+    return "error";
+  }
+}
+
 // The first byte chooses the options and the size of the pieces the text is read in; the
 // rest is the text. Any input may be refused with KivException, whose message stays short
 // and free of control characters; a table read has columns of equal length, X values that
@@ -28,6 +53,8 @@ inline void ReadColumns(const std::uint8_t* data, std::size_t size) {
   static constexpr std::size_t kPieces[] = {0, 1, 2, 7};
   const std::size_t piece = kPieces[(mode >> 4) & 3];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (piece == 0 && text.size() < 4096 && TableOrError(text, options, 0) != TableOrError(text, options, 1))
+    std::abort();
   try {
     const cli::PlotData table = cli::ParsePlotData(text, "fuzz", options, piece);
     const std::size_t rows = table.Rows();
