@@ -359,14 +359,61 @@ void Each(const TAxisScale& scale, std::span<const double> values, std::int32_t*
   for (std::size_t i = 0; i < values.size(); ++i) out[i] = Convert(scale, values[i]);
 }
 
+#ifdef __SSE2__
+// A linear conversion two values at a time, with the same steps in the same order as one at a
+// time, so the same pixels: the offset added to or taken from the axis end, bounded (NaN to
+// the lower bound) and rounded half to even.
+template <bool Subtract>
+void LinearPairs(const TAxisScale& s, double end, double limit, std::span<const double> values,
+                 std::int32_t* out) {
+  const __m128d scale = _mm_set1_pd(s.ValueScale), minimum = _mm_set1_pd(s.ScaledMinimum);
+  const __m128d perUnit = _mm_set1_pd(s.PixelsPerUnit), origin = _mm_set1_pd(end);
+  const __m128d high = _mm_set1_pd(limit), low = _mm_set1_pd(-limit);
+  const std::size_t n = values.size();
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128d offset =
+        _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(values.data() + i), scale), minimum), perUnit);
+    const __m128d p = Subtract ? _mm_sub_pd(origin, offset) : _mm_add_pd(origin, offset);
+    // max takes its second operand when the first is NaN.
+    const __m128d bounded = _mm_min_pd(_mm_max_pd(p, low), high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_cvtpd_epi32(bounded));
+  }
+  for (; i < n; ++i) {
+    const double offset = Offset(s, values[i]);
+    out[i] = BoundedRound(Subtract ? end - offset : end + offset, limit);
+  }
+}
+
+// The linear conversions, whose axis end and direction are known once for all the values.
+template <bool Horizontal, bool Clamped>
+void Linear(const TAxisScale& s, std::span<const double> values, std::int32_t* out) {
+  if (s.RangeZero) {
+    std::fill(out, out + values.size(), s.Center);
+    return;
+  }
+  const double limit = Clamped ? LinearLimit : Int32Limit;
+  // Horizontal: from the start, or back from the end when inverted; vertical the other way.
+  if (Horizontal != s.Inverted)
+    LinearPairs<false>(s, s.StartPixel, limit, values, out);
+  else
+    LinearPairs<true>(s, s.EndPixel, limit, values, out);
+}
+#else
+template <bool Horizontal, bool Clamped>
+void Linear(const TAxisScale& s, std::span<const double> values, std::int32_t* out) {
+  Each<(Horizontal ? LinearHorizontal<Clamped> : LinearVertical<Clamped>)>(s, values, out);
+}
+#endif
+
 }  // namespace
 
 void ValuesToPixels(TValueToPixel convert, const TAxisScale& scale, std::span<const double> values,
                     std::int32_t* out) {
-  if (convert == LinearHorizontal<true>) return Each<LinearHorizontal<true>>(scale, values, out);
-  if (convert == LinearVertical<true>) return Each<LinearVertical<true>>(scale, values, out);
-  if (convert == LinearHorizontal<false>) return Each<LinearHorizontal<false>>(scale, values, out);
-  if (convert == LinearVertical<false>) return Each<LinearVertical<false>>(scale, values, out);
+  if (convert == LinearHorizontal<true>) return Linear<true, true>(scale, values, out);
+  if (convert == LinearVertical<true>) return Linear<false, true>(scale, values, out);
+  if (convert == LinearHorizontal<false>) return Linear<true, false>(scale, values, out);
+  if (convert == LinearVertical<false>) return Linear<false, false>(scale, values, out);
   for (std::size_t i = 0; i < values.size(); ++i) out[i] = convert(scale, values[i]);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "engine/datetime.h"
 #include "engine/format.h"
@@ -284,20 +286,25 @@ TEST(AxisScale, ManyValuesMapAsOne) {
                                    50,
                                    49.5,
                                    std::nan(""),
-                                   std::numeric_limits<double>::infinity()};
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity()};
   for (const bool horizontal : {true, false})
     for (const bool logarithmic : {false, true})
       for (const bool unclamped : {false, true})
-        for (const bool inverted : {false, true}) {
-          TAxisScale scale = MakeScale(0.01, 100, 100, 501, horizontal);
-          scale.Inverted = inverted;
-          scale.Logarithmic = logarithmic;
-          scale.Unclamped = unclamped;
-          const TValueToPixel convert = SelectValueToPixel(horizontal, logarithmic, false, unclamped);
-          std::vector<std::int32_t> out(values.size());
-          ValuesToPixels(convert, scale, values, out.data());
-          for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(out[i], convert(scale, values[i])) << i;
-        }
+        for (const bool inverted : {false, true})
+          for (const double maximum : {100.0, 0.01}) {  // the second: a range of zero
+            TAxisScale scale = MakeScale(0.01, maximum, 100, 501, horizontal);
+            scale.Inverted = inverted;
+            scale.Logarithmic = logarithmic;
+            scale.Unclamped = unclamped;
+            const TValueToPixel convert = SelectValueToPixel(horizontal, logarithmic, false, unclamped);
+            for (std::size_t skip : {0, 1}) {  // an even and an odd count
+              const std::span<const double> some = std::span<const double>(values).subspan(skip);
+              std::vector<std::int32_t> out(some.size());
+              ValuesToPixels(convert, scale, some, out.data());
+              for (std::size_t i = 0; i < some.size(); ++i) EXPECT_EQ(out[i], convert(scale, some[i])) << i;
+            }
+          }
 }
 
 TEST(AxisScale, HalfPixelsRoundToEven) {
