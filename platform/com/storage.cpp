@@ -16,6 +16,7 @@
 
 #include "core/exceptions.h"
 #include "platform/com/guarded.h"
+#include "platform/files.h"
 
 namespace kiv::com {
 
@@ -120,25 +121,9 @@ class MemoryStream : public ComObject<IStream> {
   std::uint64_t position_ = 0;
 };
 
-// Writes a file whole or not at all: into a new file beside it, renamed over it.
+// Writes a stream's file whole or not at all.
 bool WriteFileWhole(const fs::path& path, const Bytes& bytes) {
-  std::string temporary = (path.parent_path() / ".stream-XXXXXX").string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return ReplaceFile(path.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0644);
 }
 
 class FileStream;

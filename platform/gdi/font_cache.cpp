@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/gdi/fonts.h"
 
 namespace kiv::gdi {
@@ -188,19 +189,8 @@ void MakeParents(const std::string& path) {
     ::mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the whole cache to a new file beside the old one and renames it over it, so that a
-// reader never sees half a file. Failures leave the old file (or none) in place.
+// Writes the whole cache over the file, whole or not at all: a reader never sees half a
+// file, and a failure leaves the old file (or none) in place.
 void Save(const State& s) {
   std::string text(kHeader);
   text += "\nstamp\t" + s.stamp + "\n";
@@ -211,11 +201,7 @@ void Save(const State& s) {
   }
   text += "end\t" + std::to_string(s.entries.size()) + "\n";
   MakeParents(s.path);
-  std::string temp = s.path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return;
-  const bool ok = WriteAll(fd, text);
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), s.path.c_str()) != 0) ::unlink(temp.c_str());
+  ReplaceFile(s.path, text, 0600);
 }
 
 bool Storable(const std::string& s) { return !s.empty() && s.find_first_of("\t\n") == std::string::npos; }
