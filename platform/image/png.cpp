@@ -71,6 +71,11 @@ bool EncodeRows(png_structp png, png_infop info, WriteState* state, const gdi::B
   return true;
 }
 
+// Appends a 32-bit number, most significant byte first.
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
 // The run-length writer: a zlib stream made straight from the pixel words, in blocks of Huffman
 // codes made for each block. Each row (filter "none") is coded as runs of the pixel before, copies of
 // the row above and literal pixels; the checksum is summed from the pixel words too, so no
@@ -111,6 +116,13 @@ LengthCode CodeOfDistance(int d) {
   while (base[s] > d) --s;
   return {static_cast<std::uint16_t>(s), static_cast<std::uint8_t>(s < 4 ? 0 : s / 2 - 1),
           static_cast<std::uint16_t>(d - base[s])};
+}
+
+// Gives unused symbols, from the first on, a count of one until two symbols are used: each
+// alphabet of a block needs two codes at least.
+void UseTwoSymbolsAtLeast(std::vector<std::uint32_t>& freq) {
+  for (std::size_t s = 0; std::count_if(freq.begin(), freq.end(), [](auto f) { return f > 0; }) < 2; ++s)
+    freq[s] += freq[s] == 0;
 }
 
 // Huffman code lengths of at most maxBits for the frequencies (0 for unused symbols); at least
@@ -234,11 +246,8 @@ class Blocks {
   // Writes the collected tokens as one block.
   void Flush(BitSink& out, bool last) {
     litFreq_[256] = 1;  // the end of the block
-    // Each alphabet needs two codes at least.
-    for (int s = 0; std::count_if(litFreq_.begin(), litFreq_.end(), [](auto f) { return f > 0; }) < 2; ++s)
-      litFreq_[s] += litFreq_[s] == 0;
-    for (int s = 0; std::count_if(distFreq_.begin(), distFreq_.end(), [](auto f) { return f > 0; }) < 2; ++s)
-      distFreq_[s] += distFreq_[s] == 0;
+    UseTwoSymbolsAtLeast(litFreq_);
+    UseTwoSymbolsAtLeast(distFreq_);
     const auto litLen = CodeLengths(litFreq_, 15), distLen = CodeLengths(distFreq_, 15);
     const auto litCode = CanonicalCodes(litLen), distCode = CanonicalCodes(distLen);
     int hlit = 286, hdist = 30;
@@ -267,8 +276,7 @@ class Blocks {
     }
     std::vector<std::uint32_t> clFreq(19, 0);
     for (const auto& [symbol, extra] : lens) ++clFreq[symbol];
-    for (int s = 0; std::count_if(clFreq.begin(), clFreq.end(), [](auto f) { return f > 0; }) < 2; ++s)
-      clFreq[s] += clFreq[s] == 0;
+    UseTwoSymbolsAtLeast(clFreq);
     const auto clLen = CodeLengths(clFreq, 7);
     const auto clCode = CanonicalCodes(clLen);
     static constexpr std::uint8_t order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -316,29 +324,28 @@ class Blocks {
 
 constexpr std::uint32_t kRgb = 0xFFFFFF;
 
-// The first x from `from` on where p[x] differs from q[x] in colour (width when none does);
-// eight pixels at a time while they agree.
-int SameAsUntil(const std::uint32_t* p, const std::uint32_t* q, int from, int width) {
+// The first x from `from` on where p[x] differs in colour from what `other(x)` gives (width
+// when none does); eight pixels at a time while they agree.
+template <class Other>
+int SameUntil(const std::uint32_t* p, Other other, int from, int width) {
   int x = from;
   for (; x + 8 <= width; x += 8) {
     std::uint32_t diff = 0;
-    for (int k = 0; k < 8; ++k) diff |= p[x + k] ^ q[x + k];
+    for (int k = 0; k < 8; ++k) diff |= p[x + k] ^ other(x + k);
     if ((diff & kRgb) != 0) break;
   }
-  while (x < width && ((p[x] ^ q[x]) & kRgb) == 0) ++x;
+  while (x < width && ((p[x] ^ other(x)) & kRgb) == 0) ++x;
   return x;
 }
 
-// The same for every pixel against one colour.
+// Against the row above, and against one colour.
+int SameAsUntil(const std::uint32_t* p, const std::uint32_t* q, int from, int width) {
+  return SameUntil(
+      p, [q](int x) { return q[x]; }, from, width);
+}
 int SameColourUntil(const std::uint32_t* p, std::uint32_t colour, int from, int width) {
-  int x = from;
-  for (; x + 8 <= width; x += 8) {
-    std::uint32_t diff = 0;
-    for (int k = 0; k < 8; ++k) diff |= p[x + k] ^ colour;
-    if ((diff & kRgb) != 0) break;
-  }
-  while (x < width && ((p[x] ^ colour) & kRgb) == 0) ++x;
-  return x;
+  return SameUntil(
+      p, [colour](int) { return colour; }, from, width);
 }
 
 // The checksum's two sums over one row's bytes (the filter byte, then red, green and blue of
@@ -407,15 +414,10 @@ void Compress(const gdi::Bitmap& bitmap, std::vector<std::uint8_t>& out) {
     if (blocks.Pending() >= kBlockTokens || y == height - 1) blocks.Flush(sink, y == height - 1);
   }
   sink.Finish(out);
-  const std::uint32_t adler = static_cast<std::uint32_t>(b << 16 | a);
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(adler >> (8 * i)));
+  PutU32(out, static_cast<std::uint32_t>(b << 16 | a));  // the checksum
 }
 
 }  // namespace runs
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 // Appends a chunk of the type with the data.
 void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
