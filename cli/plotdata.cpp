@@ -841,10 +841,9 @@ class ColumnReader {
   bool ScanRow(std::string_view line) {
     const char* p = line.data();
     const char* const end = p + line.size();
-    // The text after the line may be loaded while reading its numbers.
-    const char* const buffered = buffer_.get() + filled_;
-    const char* const readable =
-        std::less_equal<>{}(buffer_.get(), p) && std::less_equal<>{}(end, buffered) ? buffered : end;
+    // Lines are read where they are in the buffer: the text after one may be loaded while
+    // reading its numbers.
+    const char* const readable = buffer_.get() + filled_;
     const char sep = sep_;
     const auto skipBlanks = [&] {
       while (p < end && IsBlank(*p) && *p != sep) ++p;

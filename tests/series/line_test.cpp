@@ -66,6 +66,27 @@ class LineSeriesTest : public ::testing::Test {
     Draw(s);
   }
 
+  // Puts the chart on a canvas that paints pixels, in place of the recording one.
+  TKivCanvas3D* UsePixelCanvas() {
+    auto own = std::make_unique<TKivCanvas3D>();
+    TKivCanvas3D* canvas = own.get();
+    chart.SetCanvas(std::move(own));
+    rec = nullptr;
+    return canvas;
+  }
+
+  // The series alone, as that canvas paints it into a 400 x 300 bitmap, within an elliptic
+  // clip when one is given.
+  std::vector<std::uint32_t> Pixels(TKivCanvas3D* canvas, TChartSeries* s, const TRect* ellipse = nullptr) {
+    gdi::Bitmap bitmap(400, 300);
+    gdi::BitmapDevice device(bitmap);
+    if (ellipse != nullptr) device.IntersectClipEllipse(*ellipse);
+    canvas->SetWorkingCanvas(&device);
+    Draw(s);
+    canvas->SetWorkingCanvas(nullptr);  // before the device goes
+    return {bitmap.Data(), bitmap.Data() + 400 * 300};
+  }
+
   // Switches the chart to an orthogonal 3D view in which depth z moves z pixels right and up.
   void Use3D() {
     chart.SetView3D(true);
@@ -200,10 +221,7 @@ TEST_F(LineSeriesTest, SegmentsTakeThePointColourOrTheSeriesColour) {
 // The polyline path and the segment-by-segment path paint the same pixels, with dense
 // columns, with and without null points and colour changes.
 TEST_F(LineSeriesTest, BatchedLinesPaintTheSamePixelsAsSegments) {
-  auto own = std::make_unique<TKivCanvas3D>();
-  TKivCanvas3D* canvas = own.get();
-  chart.SetCanvas(std::move(own));
-  rec = nullptr;
+  TKivCanvas3D* canvas = UsePixelCanvas();
   for (const bool plain : {false, true}) {
     SCOPED_TRACE(plain);
     chart.RemoveAllSeries();
@@ -225,13 +243,8 @@ TEST_F(LineSeriesTest, BatchedLinesPaintTheSamePixelsAsSegments) {
     Layout();
 
     auto render = [&](bool batching) {
-      gdi::Bitmap bitmap(400, 300);
-      gdi::BitmapDevice device(bitmap);
-      canvas->SetWorkingCanvas(&device);
       LineSeriesBatching = batching;
-      Draw(s);
-      canvas->SetWorkingCanvas(nullptr);  // before the device goes
-      return std::vector<std::uint32_t>(bitmap.Data(), bitmap.Data() + 400 * 300);
+      return Pixels(canvas, s);
     };
     const auto batched = render(true);
     const auto segments = render(false);
@@ -251,10 +264,7 @@ TEST_F(LineSeriesTest, BatchedSquarePointersPaintTheSamePixelsAsOneByOne) {
     bool inverted;
     bool ellipseClip;
   };
-  auto own = std::make_unique<TKivCanvas3D>();
-  TKivCanvas3D* canvas = own.get();
-  chart.SetCanvas(std::move(own));
-  rec = nullptr;
+  TKivCanvas3D* canvas = UsePixelCanvas();
   for (const Case c :
        {Case{false, 1, false, false}, Case{true, 2, false, false}, Case{false, 3, true, true}}) {
     SCOPED_TRACE(c.size);
@@ -278,15 +288,10 @@ TEST_F(LineSeriesTest, BatchedSquarePointersPaintTheSamePixelsAsOneByOne) {
     chart.BottomAxis()->SetInverted(c.inverted);
     Layout();
 
+    const TRect ellipse{20, 10, 380, 290};
     auto render = [&](bool batching) {
-      gdi::Bitmap bitmap(400, 300);
-      gdi::BitmapDevice device(bitmap);
-      if (c.ellipseClip) device.IntersectClipEllipse({20, 10, 380, 290});
-      canvas->SetWorkingCanvas(&device);
       PointerBatching = batching;
-      Draw(s);
-      canvas->SetWorkingCanvas(nullptr);  // before the device goes
-      return std::vector<std::uint32_t>(bitmap.Data(), bitmap.Data() + 400 * 300);
+      return Pixels(canvas, s, c.ellipseClip ? &ellipse : nullptr);
     };
     const auto batched = render(true);
     const auto oneByOne = render(false);
