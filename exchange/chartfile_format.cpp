@@ -370,19 +370,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-bool HasUnpairedSurrogate(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text, bool* replaced) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -392,6 +380,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
+      if (replaced != nullptr) *replaced = true;
     }
     AppendUtf8(out, c);
   }
@@ -490,8 +479,9 @@ void TBinaryWriter::String16(std::u16string_view text) {
   }
   // UTF-8 cannot carry an unpaired surrogate: such a text stays wide so that it reads back
   // with the same code units.
-  const std::string utf8 = Utf16ToUtf8(text);
-  if (utf8.size() < 2 * text.size() && !HasUnpairedSurrogate(text)) {
+  bool replaced = false;
+  const std::string utf8 = Utf16ToUtf8(text, &replaced);
+  if (utf8.size() < 2 * text.size() && !replaced) {
     Tag(vaUTF8String);
     Int32(Length32(utf8.size()));
     Bytes(utf8.data(), utf8.size());

@@ -87,8 +87,8 @@ bool IsAscii(std::string_view text);
 bool IsValidUtf8(std::string_view text);
 std::string ValidUtf8(std::string_view text);  // invalid sequences replaced by U+FFFD
 std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);  // lone surrogates become U+FFFD
-bool HasUnpairedSurrogate(std::u16string_view text);
+// Lone surrogates become U+FFFD, and set *replaced when it is given.
+std::string Utf16ToUtf8(std::u16string_view text, bool* replaced = nullptr);
 // A valid identifier: a letter or "_", then letters, digits or "_" (ASCII).
 bool IsValidIdent(std::string_view text);
 
